@@ -1,0 +1,66 @@
+// The libraries' output for the recorded cases against the recordings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "tests/engine/OutputFixture.h"
+
+using namespace gyrelle::testing;
+
+namespace {
+
+// While the signal path is meant to give exactly the recorded samples, any
+// difference at all is a fault; a change that reorders floating-point work
+// must keep to the signal-to-noise floor below and clear this flag.
+constexpr bool kRequireBitIdentical = true;
+constexpr double kMinimumSnrDb = 90.0;
+
+std::vector<float> readRecording(const std::string& path, size_t expected) {
+  std::vector<float> data(expected);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  const size_t got = std::fread(data.data(), sizeof(float), expected, file);
+  const bool atEnd = std::fgetc(file) == EOF;
+  std::fclose(file);
+  if (got != expected || !atEnd) return {};
+  return data;
+}
+
+double snrDb(const float* reference, const float* actual, size_t length) {
+  double signal = 0.0, noise = 0.0;
+  for (size_t i = 0; i < length; ++i) {
+    signal += static_cast<double>(reference[i]) * reference[i];
+    const double d = static_cast<double>(actual[i]) - reference[i];
+    noise += d * d;
+  }
+  return noise == 0.0 ? INFINITY : 10.0 * std::log10(signal / noise);
+}
+
+double energy(const float* x, size_t length) {
+  double sum = 0.0;
+  for (size_t i = 0; i < length; ++i) sum += static_cast<double>(x[i]) * x[i];
+  return sum / static_cast<double>(length);
+}
+
+TEST(OutputFixture, EveryRecordedCaseIsReproduced) {
+  for (const FixtureCase& fixture : fixtureCases()) {
+    SCOPED_TRACE(fixture.name);
+    const auto out = renderFixtureCase(fixture);
+    const std::vector<float> recorded = readRecording(fixturePath(fixture), out.size() * kFixtureFrames);
+    ASSERT_FALSE(recorded.empty()) << "missing or mis-sized " << fixturePath(fixture);
+    for (size_t ch = 0; ch < out.size(); ++ch) {
+      const float* reference = recorded.data() + ch * kFixtureFrames;
+      ASSERT_EQ(out[ch].size(), kFixtureFrames);
+      // A recording of silence would make the comparison meaningless.
+      ASSERT_GT(std::sqrt(energy(reference, kFixtureFrames)), 0.01) << "channel " << ch;
+      EXPECT_GE(snrDb(reference, out[ch].data(), kFixtureFrames), kMinimumSnrDb) << "channel " << ch;
+      if (kRequireBitIdentical) {
+        EXPECT_EQ(std::memcmp(reference, out[ch].data(), kFixtureFrames * sizeof(float)), 0) << "channel " << ch;
+      }
+    }
+  }
+}
+
+}  // namespace
