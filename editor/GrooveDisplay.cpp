@@ -5,6 +5,7 @@
 #include "editor/PanelControls.h"
 #include "engine/EngineConstants.h"
 #include "engine/GrooveMotion.h"
+#include "engine/PortableMath.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
 
@@ -50,9 +51,9 @@ void GrooveDisplay::computeStrands() {
     const float f = float(i) * 0.020408163f;
     const float a = helixAngle(f, pitchBias, grooves.grooveCount, grooves.phase);
     const float g = (i == 0 || i == kRungs - 1) ? 0.0f : grooveAmplitude(f, volumeBias, loudestPitch);
-    const float x = std::cos(a) * 4.0f * g * 0.4f;
+    const float x = portableCos(a) * 4.0f * g * 0.4f;
     const float y = (f - 0.5f) * 4.0f * spread * 0.9f;
-    const float z = std::sin(a) * 4.0f * g * 0.4f;
+    const float z = portableSin(a) * 4.0f * g * 0.4f;
     front_[i] = ModelPoint{x, y, z};
     back_[i] = ModelPoint{-x, y, -z};
     frontScreen_[i] = project(front_[i]);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/ParameterText.h"
+#include "engine/PortableMath.h"
 
 namespace gyrelle {
 
@@ -25,7 +26,7 @@ int64_t truncated(float x) {
 
 float speedFor(float v) {
   const float distance = std::fabs(v - 0.5f);  // rounded to single precision first
-  const double power = std::pow(1000.0, static_cast<double>(distance * 2.0f));
+  const double power = portablePow(1000.0, static_cast<double>(distance * 2.0f));
   const float sign = v < 0.5f ? -1.0f : 1.0f;
   return static_cast<float>(sign * (power - 1.0) * 20.0 * static_cast<double>(0.001001001f));
 }

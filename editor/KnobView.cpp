@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/PortableMath.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
 
@@ -66,8 +67,8 @@ PanelPoint KnobView::needleTip() const {
   const float angle = (2.0f * value_ - 1.0f) * kPi * 0.75f;
   const PanelPoint m = needleCentre();
   const int32_t radius = rect.width() / 2 - 2;
-  return PanelPoint{m.h + int32_t(std::sin(angle) * float(radius)),
-                    m.v - int32_t(std::cos(angle) * float(radius))};
+  return PanelPoint{m.h + int32_t(portableSin(angle) * float(radius)),
+                    m.v - int32_t(portableCos(angle) * float(radius))};
 }
 
 const char* KnobView::shownText() {

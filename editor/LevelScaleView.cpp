@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/PortableMath.h"
 #include "toolkit/Canvas.h"
 
 namespace gyrelle {
@@ -20,7 +21,7 @@ LevelScaleView::LevelScaleView(const PanelRect& rect, PanelColour background, Pa
     : ValueWidget(rect, nullptr, 0), background_(background), text_(text) {
   const int32_t span = rect.bottom - 2 * kMargin - rect.top;
   for (int32_t i = 0; i < kMarks; ++i) {
-    const float gain = std::pow(10.0f, kDecibels[i] * 0.05f);
+    const float gain = portablePow(10.0f, kDecibels[i] * 0.05f);
     float offset = gain * float(span) / fullScale;
     if (!(std::fabs(offset) < 1e6f)) offset = 0.0f;  // no usable full scale
     rows_[i] = rect.bottom - int32_t(offset) - kMargin;

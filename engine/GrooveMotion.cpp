@@ -2,18 +2,20 @@
 
 #include <cmath>
 
+#include "engine/PortableMath.h"
+
 namespace gyrelle {
 
 namespace {
 constexpr float kFadeEdge = 0.0001f;
 constexpr float kTwelfth = 0.0833333358f;  // 1/12 in single precision
 
-float biasExponent(float bias) { return std::pow(3.0f, -(2.0f * bias - 1.0f)); }
+float biasExponent(float bias) { return portablePow(3.0f, -(2.0f * bias - 1.0f)); }
 }  // namespace
 
-float warpPosition(float u, float pitchBias) { return std::pow(u, biasExponent(pitchBias)); }
+float warpPosition(float u, float pitchBias) { return portablePow(u, biasExponent(pitchBias)); }
 
-float unwarpPosition(float a, float pitchBias) { return std::pow(a, 1.0f / biasExponent(pitchBias)); }
+float unwarpPosition(float a, float pitchBias) { return portablePow(a, 1.0f / biasExponent(pitchBias)); }
 
 float fadePosition(float w, float loudest) {
   if (w < loudest) return std::fabs(loudest) >= kFadeEdge ? 0.5f * w / loudest : 0.0f;
@@ -23,8 +25,8 @@ float fadePosition(float w, float loudest) {
 
 float grooveAmplitude(float w, float volumeBias, float loudest) {
   float h = fadePosition(w, loudest);
-  float base = 0.5f - 0.5f * std::cos(kTwoPi * h);
-  return std::pow(base < 0.0f ? 0.0f : base, biasExponent(volumeBias));
+  float base = 0.5f - 0.5f * portableCos(kTwoPi * h);
+  return portablePow(base < 0.0f ? 0.0f : base, biasExponent(volumeBias));
 }
 
 float helixAngle(float a, float pitchBias, int32_t grooveCount, float phase) {
@@ -48,7 +50,7 @@ void GrooveMotion::advance(float dt, float speed, int32_t grooveCount, const Gro
     float u = x - std::trunc(x);
     float w = warpPosition(u, shape.pitchBias);
     grooveGain[i] = grooveAmplitude(w, shape.volumeBias, shape.loudest);
-    grooveRatio[i] = std::exp2((w * range - range / 2.0f) * kTwelfth);
+    grooveRatio[i] = portableExp2((w * range - range / 2.0f) * kTwelfth);
   }
 }
 

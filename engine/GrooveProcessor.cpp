@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ParameterTable.h"
+#include "engine/PortableMath.h"
 
 namespace gyrelle {
 
@@ -37,7 +38,7 @@ GrooveProcessor::GrooveProcessor(int32_t channelCount)
   overlap.store(overlapForRenderLevel(parameter(kRenderLevel)));
   grooveCount.store(grooveCountFor(parameter(kNumGrooves)));
   for (int32_t i = 0; i < kFrameSize; ++i) {
-    hannWindow[i] = 0.5f - 0.5f * std::cos(kTwoPi * static_cast<float>(i) / static_cast<float>(kFrameSize));
+    hannWindow[i] = 0.5f - 0.5f * portableCos(kTwoPi * static_cast<float>(i) / static_cast<float>(kFrameSize));
   }
   resetStream();
   // A fresh instance applies structural changes at once.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ParameterText.h"
+#include "engine/PortableMath.h"
 #include "engine/ValueText.h"
 
 namespace gyrelle {
@@ -51,7 +52,7 @@ int32_t grooveCountFor(float value) {
 float speedHz(float value) {
   const double sign = value < 0.5f ? -1.0 : 1.0;
   const float distance = static_cast<float>(std::fabs(static_cast<double>(value) - 0.5));
-  const double rise = std::pow(1000.0, 2.0 * distance) - 1.0;
+  const double rise = portablePow(1000.0, 2.0 * distance) - 1.0;
   return static_cast<float>(sign * rise * 20.0 * static_cast<double>(kSpeedScale));
 }
 

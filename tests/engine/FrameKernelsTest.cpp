@@ -12,7 +12,7 @@
 
 #include "engine/FrameKernels.h"
 #include "engine/GrooveProcessor.h"
-#include "tests/engine/OutputFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
 using namespace gyrelle;
 using namespace gyrelle::testing;
@@ -115,44 +115,17 @@ std::vector<float> readRecording(const FixtureCase& fixture, size_t length) {
   return data;
 }
 
-// A recorded case through a processor built here, called as the plug-in's
-// VST 2 binding calls it; the channels one after the other.
-std::vector<float> renderWith(const FrameKernels& kernels, const FixtureCase& fixture) {
-  forceFrameKernels(&kernels);
-  const bool mono = std::strcmp(fixture.plugin, "gyrelle-mono") == 0;
-  const int32_t channels = mono ? 1 : 2;
-  auto processor = std::make_unique<GrooveProcessor>(channels);
-  forceFrameKernels(nullptr);
-  processor->setSampleRate(kFixtureRate);
-  for (const ParameterWrite& write : fixture.settings) processor->writeParameter(write.index, write.value);
-  std::vector<std::vector<float>> input, output(2, std::vector<float>(kFixtureFrames));
-  for (int32_t ch = 0; ch < channels; ++ch) input.push_back(fixtureInput(ch, kFixtureFrames));
-  const size_t half = (kFixtureFrames / 2 / kFixtureBlock) * kFixtureBlock;
-  for (size_t offset = 0; offset < kFixtureFrames; offset += kFixtureBlock) {
-    if (offset == half) {
-      for (const ParameterWrite& write : fixture.automation) processor->writeParameter(write.index, write.value);
-    }
-    const int32_t frames = static_cast<int32_t>(std::min<size_t>(kFixtureBlock, kFixtureFrames - offset));
-    float* ins[2] = {input[0].data() + offset, input[channels - 1].data() + offset};
-    float* outs[2] = {output[0].data() + offset, output[1].data() + offset};
-    processor->processStaged(ins, outs, frames);
-  }
-  std::vector<float> all = output[0];
-  if (!mono) all.insert(all.end(), output[1].begin(), output[1].end());
-  return all;
-}
-
 // The SSE2 loops give exactly the recorded bits; the AVX2 loops (FMA, wider
 // vectors) keep within 90 dB of them and of the SSE2 loops.
 TEST(FrameKernels, EveryInstructionSetReproducesTheRecordedOutput) {
   for (const FixtureCase& fixture : fixtureCases()) {
     SCOPED_TRACE(fixture.name);
-    const std::vector<float> baseline = renderWith(baselineFrameKernels(), fixture);
+    const std::vector<float> baseline = renderWithKernels(baselineFrameKernels(), fixture);
     const std::vector<float> recorded = readRecording(fixture, baseline.size());
     ASSERT_EQ(recorded.size(), baseline.size());
     EXPECT_EQ(std::memcmp(recorded.data(), baseline.data(), baseline.size() * sizeof(float)), 0);
     if (const FrameKernels* wide = wideFrameKernels()) {
-      const std::vector<float> widened = renderWith(*wide, fixture);
+      const std::vector<float> widened = renderWithKernels(*wide, fixture);
       const double snr = snrDb(recorded, widened);
       EXPECT_GE(snr, 90.0);
       EXPECT_GE(snrDb(baseline, widened), 90.0);

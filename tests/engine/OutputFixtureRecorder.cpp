@@ -1,15 +1,17 @@
-// Records the output fixtures from the libraries of this build tree:
+// Records the output fixtures with the SSE2 frame loops of this build tree,
+// the same bits on any x86 machine:
 //   build/tests/engine_output_fixture_recorder
 // Run it only when the output is meant to change, and say why in the commit.
 #include <cstdio>
 
-#include "tests/engine/OutputFixture.h"
+#include "tests/engine/ProcessorFixture.h"
 
+using namespace gyrelle;
 using namespace gyrelle::testing;
 
 int main() {
   for (const FixtureCase& fixture : fixtureCases()) {
-    const auto out = renderFixtureCase(fixture);
+    const std::vector<float> out = renderWithKernels(baselineFrameKernels(), fixture);
     const std::string path = fixturePath(fixture);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -17,7 +19,7 @@ int main() {
       return 1;
     }
     // Channel after channel, little-endian 32-bit floats.
-    for (const auto& channel : out) std::fwrite(channel.data(), sizeof(float), channel.size(), file);
+    std::fwrite(out.data(), sizeof(float), out.size(), file);
     std::fclose(file);
     std::printf("%s\n", path.c_str());
   }
