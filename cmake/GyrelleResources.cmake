@@ -2,8 +2,9 @@
 #
 # Compiles the given files into TARGET as byte arrays registered with the
 # panel toolkit's resource registry under the given numeric ids (found at run
-# time with findPanelResource / PanelBitmap). Nothing is read from disk at run
-# time. The generated object registers itself while the library loads; a
+# time with findPanelResource / PanelBitmap); on Windows they become bitmap
+# resources of each module that links TARGET. Nothing is read from disk at
+# run time. The generated object registers itself while the library loads; a
 # linker option keeps it in every program or plug-in that links TARGET, even
 # though nothing refers to it by name.
 set(GYRELLE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
@@ -32,6 +33,18 @@ function(gyrelle_embed_resources target)
     list(APPEND files ${file})
     list(APPEND deps ${file})
   endforeach()
+  if(WIN32)
+    # Windows: bitmap resources of the module, found through its handle.
+    # Every DLL or program that links TARGET compiles them into itself.
+    set(rc "")
+    foreach(id file IN ZIP_LISTS ids files)
+      string(APPEND rc "${id} BITMAP \"${file}\"\n")
+    endforeach()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${ident}_resources.rc)
+    file(GENERATE OUTPUT ${out} CONTENT "${rc}")
+    target_sources(${target} INTERFACE ${out})
+    return()
+  endif()
   string(REPLACE ";" "," ids_arg "${ids}")
   string(REPLACE ";" "|" files_arg "${files}")
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${ident}_resources.cpp)

@@ -9,3 +9,27 @@ function(gyrelle_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   gyrelle_warnings(${target})
 endfunction()
+
+# gyrelle_module(TARGET OUTPUT_NAME): a library that a host loads. It
+# exports only what exports.map (Linux) or exports.def (Windows) in the
+# calling folder names, and resolves every symbol at link time (except in the
+# fuzz build, where the sanitizer and coverage runtimes live in the fuzzer
+# that loads it). On Linux it stays mapped once loaded: FFTW keeps its
+# planner tables for the life of the process, and they must not vanish under
+# another FFTW user. On Windows it is self-contained: the C++ runtime,
+# libgcc and winpthread are linked in, so it needs only system DLLs.
+function(gyrelle_module target output)
+  gyrelle_warnings(${target})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output})
+  if(WIN32)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports.def)
+    target_link_options(${target} PRIVATE -static -Wl,--no-undefined)
+  else()
+    set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-z,nodelete)
+    if(NOT GYRELLE_FUZZ)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+    endif()
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
+  endif()
+endfunction()

@@ -1,13 +1,15 @@
-// The load address of this library, recorded when it is loaded. The panel
-// toolkit names its window class after it.
+// The module handle of this library (its load address), recorded when it is
+// loaded: by the library's load notification on Windows, by a load-time
+// constructor elsewhere. The panel toolkit names its window class after it
+// and, on Windows, finds its window class and pictures through it.
 #pragma once
 
 #include <cstdint>
 
 namespace gyrelle {
 
-// 0 until the library's load-time constructor has run (or in programs that
-// link the code statically, where it is the executable's base address).
+// Any thread. In programs that link the code themselves it is the
+// program's own module.
 uintptr_t moduleInstance();
 
 }  // namespace gyrelle

@@ -15,5 +15,8 @@ extern "C" AEffect* VSTPluginMain(audioMasterCallback callback) {
   return effect->record();
 }
 
-// Hosts look for either name; both are the same function.
+// Hosts look for either name; both are the same function. On Windows the
+// module-definition file exports it under both names.
+#ifndef _WIN32
 __asm__(".globl main\n\t.type main, @function\n\t.set main, VSTPluginMain");
+#endif

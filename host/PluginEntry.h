@@ -17,5 +17,10 @@ bool constructionHasFailed();
 
 }  // namespace gyrelle
 
-// Host thread that loads an instance. Exported as VSTPluginMain and as main.
+// Host thread that loads an instance. Exported as VSTPluginMain and as main
+// (by the linker's export list: a version script, or exports.def on Windows).
+#ifdef _WIN32
+extern "C" AEffect* VSTPluginMain(audioMasterCallback callback);
+#else
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback callback);
+#endif

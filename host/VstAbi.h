@@ -1,5 +1,6 @@
-// The VST 2 binary interface as Linux x86-64 hosts use it, written from the
-// published facts of the record layout and the opcode numbers.
+// The VST 2 binary interface as Linux x86-64 and Windows (x64 and x86) hosts
+// use it, written from the published facts of the record layout and the
+// opcode numbers. Every function uses the C calling convention (cdecl on x86).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,8 @@ struct AEffect {
   char future[56];
 };
 
+#if INTPTR_MAX == INT64_MAX
+// 64-bit hosts (Linux x86-64, Windows x64): 192 bytes.
 static_assert(offsetof(AEffect, magic) == 0);
 static_assert(offsetof(AEffect, dispatcher) == 8);
 static_assert(offsetof(AEffect, process) == 16);
@@ -67,6 +70,33 @@ static_assert(offsetof(AEffect, processReplacing) == 120);
 static_assert(offsetof(AEffect, processDoubleReplacing) == 128);
 static_assert(offsetof(AEffect, future) == 136);
 static_assert(sizeof(AEffect) == 192);
+#else
+// 32-bit hosts (Windows x86): 144 bytes, 32-bit pointers.
+static_assert(offsetof(AEffect, magic) == 0);
+static_assert(offsetof(AEffect, dispatcher) == 4);
+static_assert(offsetof(AEffect, process) == 8);
+static_assert(offsetof(AEffect, setParameter) == 12);
+static_assert(offsetof(AEffect, getParameter) == 16);
+static_assert(offsetof(AEffect, numPrograms) == 20);
+static_assert(offsetof(AEffect, numParams) == 24);
+static_assert(offsetof(AEffect, numInputs) == 28);
+static_assert(offsetof(AEffect, numOutputs) == 32);
+static_assert(offsetof(AEffect, flags) == 36);
+static_assert(offsetof(AEffect, resvd1) == 40);
+static_assert(offsetof(AEffect, resvd2) == 44);
+static_assert(offsetof(AEffect, initialDelay) == 48);
+static_assert(offsetof(AEffect, realQualities) == 52);
+static_assert(offsetof(AEffect, offQualities) == 56);
+static_assert(offsetof(AEffect, ioRatio) == 60);
+static_assert(offsetof(AEffect, object) == 64);
+static_assert(offsetof(AEffect, user) == 68);
+static_assert(offsetof(AEffect, uniqueID) == 72);
+static_assert(offsetof(AEffect, version) == 76);
+static_assert(offsetof(AEffect, processReplacing) == 80);
+static_assert(offsetof(AEffect, processDoubleReplacing) == 84);
+static_assert(offsetof(AEffect, future) == 88);
+static_assert(sizeof(AEffect) == 144);
+#endif
 
 // The editor rectangle.
 struct ERect {

@@ -15,16 +15,22 @@ uint32_t read32(const uint8_t* p) {
 
 bool decodeBmp(const uint8_t* data, size_t size, DecodedBmp& out) {
   out = DecodedBmp{};
-  if (data == nullptr || size < 14 + 40 || data[0] != 'B' || data[1] != 'M') return false;
-  const uint32_t pixelOffset = read32(data + 10);
-  const uint32_t headerSize = read32(data + 14);
-  if (headerSize < 40 || 14 + uint64_t(headerSize) > size) return false;
-  const int64_t width = int32_t(read32(data + 18));
-  const int64_t rawHeight = int32_t(read32(data + 22));
-  const uint32_t planes = read16(data + 26);
-  const uint32_t bits = read16(data + 28);
-  const uint32_t compression = read32(data + 30);
-  uint32_t paletteCount = read32(data + 46);
+  if (data == nullptr || size < 40) return false;
+  // A file starts with its own 14-byte header, which says where the pixels
+  // are; a packed bitmap (as Windows keeps bitmap resources) starts with the
+  // information header, and its pixels follow the header and the palette.
+  const bool file = data[0] == 'B' && data[1] == 'M';
+  const uint64_t infoStart = file ? 14 : 0;
+  if (size < infoStart + 40) return false;
+  const uint8_t* info = data + infoStart;
+  const uint32_t headerSize = read32(info);
+  if (headerSize < 40 || infoStart + uint64_t(headerSize) > size) return false;
+  const int64_t width = int32_t(read32(info + 4));
+  const int64_t rawHeight = int32_t(read32(info + 8));
+  const uint32_t planes = read16(info + 12);
+  const uint32_t bits = read16(info + 14);
+  const uint32_t compression = read32(info + 16);
+  uint32_t paletteCount = read32(info + 32);
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -rawHeight : rawHeight;
   if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
@@ -33,19 +39,24 @@ bool decodeBmp(const uint8_t* data, size_t size, DecodedBmp& out) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
 
   uint32_t palette[256] = {};
+  const uint64_t paletteStart = infoStart + uint64_t(headerSize);
   if (bits <= 8) {
     const uint32_t maxColours = 1u << bits;
     if (paletteCount == 0 || paletteCount > maxColours) paletteCount = maxColours;
-    const uint64_t paletteStart = 14 + uint64_t(headerSize);
     if (paletteStart + uint64_t(paletteCount) * 4 > size) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {
       const uint8_t* entry = data + paletteStart + i * 4;
       palette[i] = (uint32_t(entry[2]) << 16) | (uint32_t(entry[1]) << 8) | entry[0];
     }
+  } else {
+    paletteCount = 0;
   }
+  // Three colour masks follow a 40-byte header with bit fields.
+  const uint64_t masks = (compression == 3 && headerSize == 40) ? 12 : 0;
+  const uint64_t pixelOffset = file ? read32(data + 10) : paletteStart + masks + uint64_t(paletteCount) * 4;
 
   const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-  if (uint64_t(pixelOffset) + stride * uint64_t(height) > size) return false;
+  if (pixelOffset + stride * uint64_t(height) > size) return false;
 
   out.width = int32_t(width);
   out.height = int32_t(height);

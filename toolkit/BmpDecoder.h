@@ -1,5 +1,6 @@
-// Decodes uncompressed BMP files (1, 4, 8 bits with a palette, 24 and 32
-// bits) into 0x00RRGGBB pixels, top row first.
+// Decodes uncompressed BMP pictures (1, 4, 8 bits with a palette, 24 and 32
+// bits) into 0x00RRGGBB pixels, top row first: whole files, and packed
+// bitmaps without the file header, as Windows keeps bitmap resources.
 #pragma once
 
 #include <cstddef>

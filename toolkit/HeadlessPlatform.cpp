@@ -167,7 +167,8 @@ HeadlessPlatform::HeadlessPlatform() = default;
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 std::unique_ptr<PanelWindow> HeadlessPlatform::createWindow(uintptr_t parent, int32_t width,
-                                                            int32_t height, const char* className) {
+                                                            int32_t height, const char* className,
+                                                            PanelWindowEvents&) {
   if (parent == 0 ||
       std::find(missingParents_.begin(), missingParents_.end(), parent) != missingParents_.end()) {
     return nullptr;

@@ -93,7 +93,7 @@ class HeadlessPlatform : public PanelPlatform {
   ~HeadlessPlatform() override;
 
   std::unique_ptr<PanelWindow> createWindow(uintptr_t parent, int32_t width, int32_t height,
-                                            const char* className) override;
+                                            const char* className, PanelWindowEvents&) override;
   uint32_t tickCount() override;
 
   // The newest live window, or the one with `id`; null if none.

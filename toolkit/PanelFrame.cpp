@@ -42,7 +42,7 @@ PanelFrame::PanelFrame(const PanelRect& r, uintptr_t parentWindow, PanelIdleHost
   if (parentWindow_ == 0) return;
   acquireWindowClass();
   window_ = currentPanelPlatform().createWindow(parentWindow_, r.width(), r.height(),
-                                                windowClassName);
+                                                windowClassName, *this);
   // A frame without a window holds no class, so the name goes away with the
   // last real window even after failed openings.
   if (!window_) releaseWindowClass();

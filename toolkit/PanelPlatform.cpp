@@ -2,7 +2,11 @@
 
 #include <atomic>
 
+#ifdef _WIN32
+#include "toolkit/Win32Platform.h"
+#else
 #include "toolkit/XcbPlatform.h"
+#endif
 
 namespace gyrelle {
 
@@ -13,7 +17,11 @@ std::atomic<PanelPlatform*> testPlatform{nullptr};
 PanelPlatform& currentPanelPlatform() {
   PanelPlatform* platform = testPlatform.load();
   if (platform != nullptr) return *platform;
+#ifdef _WIN32
+  return win32PanelPlatform();
+#else
   return xcbPanelPlatform();
+#endif
 }
 
 void usePanelPlatformForTesting(PanelPlatform* platform) { testPlatform.store(platform); }

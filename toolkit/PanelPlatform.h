@@ -1,6 +1,6 @@
 // The one seam between the panel toolkit and a windowing system. The widget
-// logic only talks to these interfaces; two implementations exist: X11
-// through XCB, and an in-memory headless one for tests.
+// logic only talks to these interfaces; three implementations exist: X11
+// through XCB, Win32 on Windows, and an in-memory headless one for tests.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,10 @@
 
 namespace gyrelle {
 
-// What the panel window's queued events turn into; PanelFrame implements it.
-// Called on the panel window's thread, from inside pumpEvents or a popup.
+// What the panel window's events turn into; PanelFrame implements it.
+// Called on the panel window's thread: from inside pumpEvents or a popup,
+// or (on Windows) from the window procedure while the host's message loop
+// dispatches the window's messages.
 class PanelWindowEvents {
  public:
   virtual ~PanelWindowEvents() = default;
@@ -63,18 +65,21 @@ class PanelPlatform {
   virtual ~PanelPlatform() = default;
   // A child window of `parent` at (0, 0) with the given size and class name,
   // or null when the parent does not exist or no display can be reached.
-  virtual std::unique_ptr<PanelWindow> createWindow(uintptr_t parent, int32_t width,
-                                                    int32_t height, const char* className) = 0;
+  // `events` receives what the window's messages turn into for its whole
+  // life, where a platform delivers them outside pumpEvents.
+  virtual std::unique_ptr<PanelWindow> createWindow(uintptr_t parent, int32_t width, int32_t height,
+                                                    const char* className, PanelWindowEvents& events) = 0;
   // Monotonic milliseconds.
   virtual uint32_t tickCount() = 0;
 };
 
 // The platform new frames use: the one installed with
-// usePanelPlatformForTesting, else the X11 one. Any thread.
+// usePanelPlatformForTesting, else the native one (X11, or Win32 on
+// Windows). Any thread.
 PanelPlatform& currentPanelPlatform();
 
-// Tests install the headless platform here (null puts X11 back). Call it
-// while no frame exists.
+// Tests install the headless platform here (null puts the native one
+// back). Call it while no frame exists.
 void usePanelPlatformForTesting(PanelPlatform* platform);
 
 // The platform's monotonic millisecond clock (the editor's idle throttle).

@@ -260,7 +260,7 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
 class XcbPlatform : public PanelPlatform {
  public:
   std::unique_ptr<PanelWindow> createWindow(uintptr_t parent, int32_t width, int32_t height,
-                                            const char* className) override {
+                                            const char* className, PanelWindowEvents&) override {
     if (parent == 0 || parent > 0xFFFFFFFFu) return nullptr;
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);

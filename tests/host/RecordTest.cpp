@@ -1,9 +1,9 @@
 // The instance record and the entry point, as a host sees them.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "tests/support/LibraryLoader.h"
 #include "tests/support/LoadedPlugin.h"
 
 using namespace gyrelle::testing;
@@ -63,8 +63,8 @@ TEST_P(EachBuild, RecordFieldsAndIdentity) {
 
 TEST_P(EachBuild, BothEntryNamesAreOneFunction) {
   LoadedPlugin plugin(GetParam().library);
-  void* vstMain = dlsym(plugin.library(), "VSTPluginMain");
-  void* plainMain = dlsym(plugin.library(), "main");
+  void* vstMain = librarySymbol(plugin.library(), "VSTPluginMain");
+  void* plainMain = librarySymbol(plugin.library(), "main");
   ASSERT_NE(vstMain, nullptr);
   EXPECT_EQ(vstMain, plainMain);
 }

@@ -1,15 +1,17 @@
 #include "tests/support/LoadedPlugin.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/LibraryLoader.h"
+
 namespace gyrelle::testing {
 
-std::string pluginPath(const std::string& name) { return std::string(GYRELLE_PLUGIN_DIR) + "/" + name + ".so"; }
+std::string pluginPath(const std::string& name) {
+  return std::string(GYRELLE_PLUGIN_DIR) + "/" + name + kLibrarySuffix;
+}
 
 namespace {
 // The callback has no user pointer: each record finds its host here.
@@ -58,14 +60,15 @@ void TestHost::clearCalls() {
 }
 
 LoadedPlugin::LoadedPlugin(const std::string& name) {
-  handle = dlopen(pluginPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) throw std::runtime_error(dlerror());
-  entryPoint = reinterpret_cast<PluginEntryProc>(dlsym(handle, "VSTPluginMain"));
+  std::string error;
+  handle = openLibrary(pluginPath(name), error);
+  if (handle == nullptr) throw std::runtime_error(error);
+  entryPoint = reinterpret_cast<PluginEntryProc>(librarySymbol(handle, "VSTPluginMain"));
   if (entryPoint == nullptr) throw std::runtime_error("no VSTPluginMain");
 }
 
 LoadedPlugin::~LoadedPlugin() {
-  if (handle != nullptr) dlclose(handle);
+  closeLibrary(handle);
 }
 
 Instance::Instance(const std::string& name) : plugin(name), testHost(new TestHost) {

@@ -1,5 +1,6 @@
-// Drives a plug-in library the way a host does: dlopen, the entry point, and
-// from then on only the instance record.
+// Drives a plug-in library the way a host does: loads it (dlopen, or
+// LoadLibrary on Windows), calls the entry point, and from then on uses only
+// the instance record.
 #pragma once
 
 #include <atomic>

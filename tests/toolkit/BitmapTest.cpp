@@ -73,6 +73,22 @@ TEST(Bitmaps, MalformedDataIsRefused) {
   EXPECT_EQ(out.width, 0);
 }
 
+// Windows keeps bitmap resources without the file header: the same
+// pictures, their pixels found after the header and the palette.
+TEST(Bitmaps, PackedBitmapsDecodeLikeTheirFiles) {
+  for (uint32_t id : {kRgb, kPal8, kHandle}) {
+    const PanelResource* file = findPanelResource(id);
+    ASSERT_NE(file, nullptr);
+    DecodedBmp whole, packed;
+    ASSERT_TRUE(decodeBmp(file->data, file->size, whole)) << id;
+    ASSERT_TRUE(decodeBmp(file->data + 14, file->size - 14, packed)) << id;
+    EXPECT_EQ(packed.width, whole.width);
+    EXPECT_EQ(packed.height, whole.height);
+    EXPECT_EQ(packed.pixels, whole.pixels) << id;
+    EXPECT_FALSE(decodeBmp(file->data + 14, file->size - 15, packed)) << id;  // pixels cut short
+  }
+}
+
 TEST(Bitmaps, UnknownIdGivesAnEmptyBitmapThatPaintsNothing) {
   PanelSurface s(20, 20, kBlue);
   Canvas canvas(nullptr, &s, nullptr);

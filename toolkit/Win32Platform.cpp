@@ -1,0 +1,277 @@
+#include "toolkit/Win32Platform.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "host/ModuleInstance.h"
+
+namespace gyrelle {
+
+namespace {
+
+HINSTANCE moduleHandle() { return reinterpret_cast<HINSTANCE>(moduleInstance()); }
+
+// Live buttons and modifiers as the toolkit's bits. The async state follows
+// the physical buttons, so swapped mouse buttons are swapped back.
+int32_t liveButtons() {
+  const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+  int32_t buttons = 0;
+  if (down(swapped ? VK_RBUTTON : VK_LBUTTON)) buttons |= MouseLeft;
+  if (down(VK_MBUTTON)) buttons |= MouseMiddle;
+  if (down(swapped ? VK_LBUTTON : VK_RBUTTON)) buttons |= MouseRight;
+  if (down(VK_SHIFT)) buttons |= ModShift;
+  if (down(VK_CONTROL)) buttons |= ModControl;
+  if (down(VK_MENU)) buttons |= ModAlt;
+  return buttons;
+}
+
+LRESULT CALLBACK panelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The module's window class: registered with the first panel window and
+// unregistered with the last (frames are made on the user-interface thread,
+// but the count is guarded all the same).
+std::mutex classLock;
+int32_t classUsers = 0;
+
+void acquireWindowClass(const char* className) {
+  std::lock_guard<std::mutex> lock(classLock);
+  if (classUsers++ > 0) return;
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = panelWindowProcedure;
+  windowClass.hInstance = moduleHandle();
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);  // a failure shows as a window that cannot be made
+}
+
+void releaseWindowClass(const char* className) {
+  std::lock_guard<std::mutex> lock(classLock);
+  if (--classUsers == 0) UnregisterClassA(className, moduleHandle());
+}
+
+class Win32Window : public PanelWindow, private SurfacePresenter {
+ public:
+  Win32Window(int32_t width, int32_t height, PanelWindowEvents& events)
+      : surface_(width, height), events_(events) {
+    surface_.setPresenter(this);
+  }
+
+  // The window's thread (the host's user-interface thread): the window
+  // goes first, then the class it held.
+  ~Win32Window() override {
+    surface_.setPresenter(nullptr);
+    if (hwnd_ != nullptr) {
+      SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);  // late messages find no window object
+      if (!destroyed_) DestroyWindow(hwnd_);
+    }
+    if (className_[0] != 0) releaseWindowClass(className_);
+  }
+
+  // Window thread: makes the child window; false when Windows refuses it.
+  bool create(HWND parent, const char* className) {
+    lstrcpynA(className_, className, sizeof className_);
+    acquireWindowClass(className_);
+    hwnd_ = CreateWindowExA(0, className_, "Window", WS_CHILD | WS_VISIBLE, 0, 0, surface_.width(),
+                            surface_.height(), parent, nullptr, moduleHandle(), nullptr);
+    if (hwnd_ == nullptr) return false;
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+  }
+
+  PanelSurface& surface() override { return surface_; }
+  uintptr_t id() const override { return reinterpret_cast<uintptr_t>(hwnd_); }
+
+  // Window thread: the host's loop dispatches the window's messages; a
+  // widget that holds the mouse in a loop of its own has them dispatched
+  // here (only this window's: the host's own windows wait for its loop).
+  void pumpEvents(PanelWindowEvents&) override {
+    MSG message;
+    for (int32_t i = 0; i < 256 && !destroyed_ && PeekMessageA(&message, hwnd_, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+
+  int32_t readMouseButtons() override {
+    // The first read inside a press's handling answers the state the press
+    // carried (a quick click may be over already); later reads are live.
+    if (pressState_ >= 0) {
+      const int32_t state = pressState_;
+      pressState_ = -1;
+      return state;
+    }
+    return destroyed_ ? 0 : liveButtons();
+  }
+
+  PanelPoint readMousePosition() override {
+    POINT where{0, 0};
+    if (destroyed_ || !GetCursorPos(&where) || !ScreenToClient(hwnd_, &where)) return PanelPoint{0, 0};
+    return PanelPoint{int32_t(where.x), int32_t(where.y)};
+  }
+
+  PanelPoint screenOrigin() override {
+    POINT origin{0, 0};
+    if (destroyed_ || !ClientToScreen(hwnd_, &origin)) return PanelPoint{0, 0};
+    return PanelPoint{int32_t(origin.x), int32_t(origin.y)};
+  }
+
+  // Window thread: a native popup menu, modal; its own loop keeps
+  // dispatching the window's paint messages, and presses on the panel are
+  // swallowed until it is closed.
+  int32_t popupMenu(const PanelPopupRequest& request, PanelWindowEvents&) override {
+    if (destroyed_ || request.entries == nullptr || request.count <= 0) return kPopupNone;
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return kPopupNone;
+    for (int32_t i = 0; i < request.count; ++i) {
+      const char* entry = request.entries[i] != nullptr ? request.entries[i] : "";
+      if (entry[0] == '-' && entry[1] == 0) {
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      } else {
+        AppendMenuA(menu, MF_STRING | (i == request.checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(i + 1), entry);
+      }
+    }
+    inPopup_ = true;
+    const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON,
+                                       request.at.h, request.at.v, 0, hwnd_, nullptr);
+    DestroyMenu(menu);
+    // The click that closed the menu is the menu's, never the panel's.
+    MSG message;
+    while (!destroyed_ && PeekMessageA(&message, hwnd_, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    inPopup_ = false;
+    return chosen > 0 && chosen <= request.count ? int32_t(chosen) - 1 : kPopupNone;
+  }
+
+  // Window thread: the window procedure's share of each message.
+  void handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_PAINT: {
+        if (destroyed_ || !GetUpdateRect(hwnd_, nullptr, FALSE)) return;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        {
+          std::lock_guard<std::mutex> lock(presentLock_);
+          paintDc_ = dc;
+        }
+        events_.windowExposed();  // draws the whole panel, presented through paintDc_
+        std::lock_guard<std::mutex> lock(presentLock_);
+        const RECT& r = paint.rcPaint;
+        blit(dc, PanelRect{r.left, r.top, r.right, r.bottom});
+        paintDc_ = nullptr;
+        EndPaint(hwnd_, &paint);
+        return;
+      }
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN: {
+        if (destroyed_ || inPopup_) return;
+        // The position word's halves, unsigned, as the press reports them.
+        const PanelPoint where{int32_t(LOWORD(lParam)), int32_t(HIWORD(lParam))};
+        int32_t state = message == WM_LBUTTONDOWN ? MouseLeft : MouseRight;
+        if (wParam & MK_LBUTTON) state |= MouseLeft;
+        if (wParam & MK_RBUTTON) state |= MouseRight;
+        if (wParam & MK_MBUTTON) state |= MouseMiddle;
+        if (wParam & MK_SHIFT) state |= ModShift;
+        if (wParam & MK_CONTROL) state |= ModControl;
+        if (GetKeyState(VK_MENU) & 0x8000) state |= ModAlt;
+        const int32_t saved = pressState_;
+        pressState_ = state;
+        events_.windowButtonPressed(where);
+        pressState_ = saved;
+        return;
+      }
+      case WM_DESTROY:
+        if (!destroyed_) {
+          {
+            std::lock_guard<std::mutex> lock(presentLock_);
+            destroyed_ = true;
+          }
+          events_.windowDestroyed();
+        }
+        return;
+      default:
+        return;
+    }
+  }
+
+ private:
+  // Any thread: the canvas being destroyed sends what it changed; inside a
+  // paint message it goes to the paint's surface.
+  void present(const PanelSurface& surface, const PanelRect& region) override {
+    std::lock_guard<std::mutex> lock(presentLock_);
+    if (destroyed_ || &surface != &surface_) return;
+    if (paintDc_ != nullptr) {
+      blit(paintDc_, region);
+      return;
+    }
+    HDC dc = GetDC(hwnd_);
+    if (dc == nullptr) return;
+    blit(dc, region);
+    ReleaseDC(hwnd_, dc);
+  }
+
+  // Copies columns left..right-1 and rows top..bottom-1 of the surface: the
+  // rows are handed over as a top-down picture of their own, so the copy
+  // reads the same whichever way up a driver counts source rows.
+  void blit(HDC dc, const PanelRect& region) {
+    const int32_t x0 = std::max(region.left, 0), y0 = std::max(region.top, 0);
+    const int32_t x1 = std::min(region.right, surface_.width());
+    const int32_t y1 = std::min(region.bottom, surface_.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = surface_.width();
+    info.bmiHeader.biHeight = -(y1 - y0);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const uint32_t* rows = surface_.pixels() + size_t(y0) * size_t(surface_.width());
+    StretchDIBits(dc, x0, y0, x1 - x0, y1 - y0, x0, 0, x1 - x0, y1 - y0, rows, &info, DIB_RGB_COLORS, SRCCOPY);
+  }
+
+  PanelSurface surface_;
+  PanelWindowEvents& events_;
+  HWND hwnd_ = nullptr;
+  char className_[64] = "";
+  HDC paintDc_ = nullptr;               // set while a paint message draws
+  std::atomic<bool> destroyed_{false};  // set on the window's thread, read by presenting threads
+  bool inPopup_ = false;
+  int32_t pressState_ = -1;  // the state of the press being handled, until first read
+  std::mutex presentLock_;   // present may come from a host thread other than the window's
+};
+
+// Window thread: every message goes to the window object, if one is still
+// attached, and then to the default processing.
+LRESULT CALLBACK panelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (window != nullptr) window->handle(message, wParam, lParam);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class Win32Platform : public PanelPlatform {
+ public:
+  // The host's user-interface thread.
+  std::unique_ptr<PanelWindow> createWindow(uintptr_t parent, int32_t width, int32_t height,
+                                            const char* className, PanelWindowEvents& events) override {
+    HWND parentWindow = reinterpret_cast<HWND>(parent);
+    if (parentWindow == nullptr || !IsWindow(parentWindow) || className == nullptr) return nullptr;
+    auto window = std::make_unique<Win32Window>(std::clamp(width, 1, 32767), std::clamp(height, 1, 32767), events);
+    if (!window->create(parentWindow, className)) return nullptr;
+    return window;
+  }
+
+  uint32_t tickCount() override { return GetTickCount(); }
+};
+
+}  // namespace
+
+PanelPlatform& win32PanelPlatform() {
+  static Win32Platform platform;
+  return platform;
+}
+
+}  // namespace gyrelle

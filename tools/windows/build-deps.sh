@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the libraries the Windows DLLs and their tests link, from Debian's
+# own source packages, into a folder of the build tree:
+#   tools/windows/build-deps.sh ARCH DEPS_DIR      (ARCH: x86_64 or i686)
+# FFTW 3 (single precision, static, with the SSE2 and AVX codelets and the
+# planner lock built in), FreeType (static, TrueType and the rasterizers, no
+# compression libraries) and GoogleTest. Each is built once: a stamp records
+# the source version and this script's own checksum, so a changed recipe
+# rebuilds and an unchanged one is skipped.
+set -euo pipefail
+arch=$1
+deps=$(mkdir -p "$2" && cd "$2" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+triple=$arch-w64-mingw32
+toolchain=$root/cmake/toolchains/mingw-w64-$arch.cmake
+prefix=$deps/prefix
+recipe=$(sha1sum "$0" "$toolchain" "$root/cmake/toolchains/mingw-w64.cmake" | sha1sum | cut -c1-12)
+jobs=$(nproc)
+mkdir -p "$deps/src" "$prefix"
+
+# FFTW's configure flags as Debian's own single-precision build has them
+# (SSE2 and AVX codelets, -O2), so the planner picks the same plans and the
+# transforms give the same bits as Linux's libfftw3f.
+cflags="-O2"
+[ "$arch" = i686 ] && cflags="$cflags -msse2 -mfpmath=sse"
+
+# Unpacks Debian's source package $1 into deps/src once; prints its folder.
+source_of() {
+  local package=$1 dir
+  dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -1)
+  if [ -z "$dir" ]; then
+    (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>"$deps/src/$package.log") || {
+      cat "$deps/src/$package.log" >&2
+      echo "build-deps: apt-get source $package failed (tools/setup-windows.sh adds the deb-src entry)" >&2
+      exit 1
+    }
+    dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -1)
+  fi
+  echo "$dir"
+}
+
+# Runs "build_$name SRC" unless its stamp says this source and recipe are built.
+build_once() {
+  local name=$1 package=$2 src stamp
+  src=$(source_of "$package")
+  stamp=$prefix/.built-$name-$(basename "$src")-$recipe
+  [ -f "$stamp" ] && return 0
+  echo "build-deps: $name for $triple from $(basename "$src")" >&2
+  local start=$SECONDS
+  "build_$name" "$src" >"$deps/$name.log" 2>&1 || {
+    tail -40 "$deps/$name.log" >&2
+    echo "build-deps: $name failed; the whole log is $deps/$name.log" >&2
+    exit 1
+  }
+  rm -f "$prefix"/.built-"$name"-*
+  touch "$stamp"
+  echo "build-deps: $name built in $((SECONDS - start)) s" >&2
+}
+
+build_fftw() {
+  local src=$1 dir=$deps/build-fftw
+  rm -rf "$dir" && mkdir -p "$dir" && cd "$dir"
+  CC=$triple-gcc-posix CFLAGS="$cflags" "$src/configure" --host="$triple" --prefix="$prefix" \
+    --enable-single --enable-sse --enable-avx --enable-threads --with-combined-threads --with-our-malloc \
+    --enable-static --disable-shared --disable-fortran --disable-doc --disable-dependency-tracking
+  make -j"$jobs"
+  make install
+}
+
+build_freetype() {
+  local src=$1 dir=$deps/build-freetype
+  rm -rf "$dir"
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGYRELLE_WINDOWS_DEPS="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake --build "$dir"
+  cmake --install "$dir"
+}
+
+build_googletest() {
+  local src=$1 dir=$deps/build-googletest
+  rm -rf "$dir"
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGYRELLE_WINDOWS_DEPS="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON
+  cmake --build "$dir"
+  cmake --install "$dir"
+}
+
+build_once fftw fftw3
+build_once freetype freetype
+build_once googletest googletest

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Reads a built Windows DLL's tables with objdump and checks that it is what
+# a host can load anywhere:
+#   tools/windows/check-dll.sh OBJDUMP DLL [ALLOWED_IMPORT...]
+# - it exports exactly VSTPluginMain and main, one function under two names;
+# - it imports only from the named DLLs (matched without regard to case),
+#   which every Windows has: no C++ runtime, libgcc, winpthread, FFTW or
+#   FreeType DLL beside it.
+set -euo pipefail
+objdump=$1
+dll=$2
+shift 2
+allowed=("$@")
+table=$("$objdump" -p "$dll")
+fail=0
+
+# Export lines look like "	[   0] +base[   1]  0000 VSTPluginMain" after the
+# "[Ordinal/Name Pointer] Table" header; the address table lists each RVA.
+names=$(awk '/\[Ordinal\/Name Pointer\] Table/{on=1; next} on && NF==0{on=0} on' <<<"$table" | awk '{print $NF}' | sort | tr '\n' ' ')
+if [ "$names" != "VSTPluginMain main " ]; then
+  echo "$dll exports: $names (want exactly VSTPluginMain and main)" >&2
+  fail=1
+fi
+addresses=$(awk '/Export Address Table --/{on=1; next} on && NF==0{on=0} on && /Export RVA/{print $NF}' <<<"$table" | sort -u)
+if [ "$(wc -l <<<"$addresses")" -ne 1 ]; then
+  echo "$dll: the exports are not one function (RVAs: $(tr '\n' ' ' <<<"$addresses"))" >&2
+  fail=1
+fi
+
+imports=$(awk '/DLL Name:/{print $3}' <<<"$table")
+for name in $imports; do
+  ok=0
+  for a in "${allowed[@]}"; do
+    [ "${name,,}" = "${a,,}" ] && ok=1
+  done
+  if [ $ok -eq 0 ]; then
+    echo "$dll imports $name, which Windows does not bring" >&2
+    fail=1
+  fi
+done
+[ $fail -eq 0 ] && echo "$dll: exports VSTPluginMain = main; imports $(tr '\n' ' ' <<<"$imports")"
+exit $fail

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine: the test runner's
+# emulator for the Windows build trees.
+#   tools/windows/wine-run.sh PROGRAM.exe [ARGS...]
+# The Wine prefix lives in the build tree beside the program's bin/ or
+# tests/ folder (WINEPREFIX overrides it) and is made once, under a lock, so
+# tests that start at the same time share it. Wine's own messages are off.
+set -euo pipefail
+program=$1
+if [ -z "${WINEPREFIX:-}" ]; then
+  tree=$(cd "$(dirname "$program")/.." && pwd)
+  export WINEPREFIX=$tree/wine-prefix
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer prompts: the tests need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [ ! -f "$WINEPREFIX/.made" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.made" ]; then
+      wineboot -i >/dev/null 2>&1 || true
+      wineserver -w
+      touch "$WINEPREFIX/.made"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec wine "$@"
