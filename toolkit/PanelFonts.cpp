@@ -1,6 +1,5 @@
 #include "toolkit/PanelFonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,8 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
+
+#include "toolkit/EmbeddedFonts.h"
 
 namespace gyrelle {
 
@@ -24,6 +24,12 @@ const PanelFontInfo kFontTable[kNumPanelFonts] = {
 
 // The distinct faces behind the table.
 enum FaceSlot { kArialRegular, kArialBold, kSmallFonts, kSymbol, kNumFaces };
+
+// The embedded font file behind each face: metric-compatible stand-ins for
+// the faces the table names. The panel never draws with the symbol face, so
+// it shares the small face's file rather than carry a symbol font of its own.
+const EmbeddedFontId kFaceFont[kNumFaces] = {kLiberationSansRegular, kLiberationSansBold,
+                                             kDejaVuSans, kDejaVuSans};
 
 FaceSlot faceSlotOf(PanelFontId id) {
   switch (id) {
@@ -70,7 +76,7 @@ class FontLibrary {
     return sized;
   }
 
-  const char* file(PanelFontId id) const { return files_[faceSlotOf(id)].c_str(); }
+  const char* file(PanelFontId id) const { return files_[faceSlotOf(id)]; }
 
  private:
   FontLibrary() {
@@ -78,19 +84,14 @@ class FontLibrary {
       library_ = nullptr;
       return;
     }
-    const char* families[kNumFaces] = {"Arial", "Arial", "Small Fonts", "Symbol"};
-    const bool bold[kNumFaces] = {false, true, false, false};
-    FcConfig* config = FcInitLoadConfigAndFonts();
     for (int slot = 0; slot < kNumFaces; ++slot) {
-      faces_[slot] = openFace(config, families[slot], bold[slot], files_[slot]);
-      if (faces_[slot] == nullptr) {
-        faces_[slot] = openFace(config, "sans-serif", bold[slot], files_[slot]);
-      }
-      if (faces_[slot] != nullptr && slot == kSymbol) {
-        symbolMap_ = FT_Select_Charmap(faces_[slot], FT_ENCODING_MS_SYMBOL) == 0;
+      const EmbeddedFont font = embeddedFont(kFaceFont[slot]);
+      if (FT_New_Memory_Face(library_, font.data, FT_Long(font.size), 0, &faces_[slot]) != 0) {
+        faces_[slot] = nullptr;
+      } else {
+        files_[slot] = font.file;
       }
     }
-    if (config != nullptr) FcConfigDestroy(config);
   }
 
   ~FontLibrary() {
@@ -99,35 +100,6 @@ class FontLibrary {
       if (face != nullptr) FT_Done_Face(face);
     }
     if (library_ != nullptr) FT_Done_FreeType(library_);
-  }
-
-  FT_Face openFace(FcConfig* config, const char* family, bool bold, std::string& fileOut) {
-    if (library_ == nullptr || config == nullptr) return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FT_Face face = nullptr;
-    if (match != nullptr) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face) != 0) {
-          face = nullptr;
-        } else {
-          fileOut = reinterpret_cast<const char*>(file);
-        }
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return face;
   }
 
   SizedFace* sizedFace(FaceSlot slot, int32_t size) {
@@ -148,8 +120,7 @@ class FontLibrary {
     auto glyph = std::make_unique<Glyph>();
     FT_Face face = faces_[slot];
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) return glyph;
-    FT_ULong charCode = (slot == kSymbol && symbolMap_) ? (0xF000u | code) : FT_ULong(code);
-    if (FT_Load_Char(face, charCode, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
     const FT_GlyphSlot g = face->glyph;
     glyph->advance = int32_t((g->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = g->bitmap;
@@ -172,8 +143,7 @@ class FontLibrary {
   std::mutex mutex_;
   FT_Library library_ = nullptr;
   FT_Face faces_[kNumFaces] = {};
-  std::string files_[kNumFaces];
-  bool symbolMap_ = false;
+  const char* files_[kNumFaces] = {"", "", "", ""};
   std::map<uint64_t, std::unique_ptr<SizedFace>> sizes_;
 };
 

@@ -1,7 +1,7 @@
-// Text for the canvas: the font table's faces found with fontconfig and
-// loaded once per process with FreeType, glyphs rendered in monochrome and
-// cached for good. Any thread may draw; loading and caching are guarded, and
-// drawing a text whose glyphs are cached allocates nothing.
+// Text for the canvas: the font table's faces, compiled in (EmbeddedFonts.h)
+// and loaded from memory once per process with FreeType, glyphs rendered in
+// monochrome and cached for good. Any thread may draw; loading and caching
+// are guarded, and drawing a text whose glyphs are cached allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ TextExtent measurePanelText(PanelFontId id, int32_t size, const char* text);
 void drawPanelText(PanelSurface& surface, PanelFontId id, int32_t size, const char* text,
                    int32_t x, int32_t baseline, const PanelRect& clip, uint32_t pixel);
 
-// The font file chosen for a table id ("" when none was found), for tests
-// and diagnostics.
+// The name of the embedded font file behind a table id ("" when FreeType
+// could not open it), for tests and diagnostics. Any thread.
 const char* panelFontFile(PanelFontId id);
 
 }  // namespace gyrelle

@@ -25,6 +25,26 @@ TEST(Fonts, ArialIsLiberationSansAndEveryFaceResolves) {
   for (PanelFontId id = 0; id < kNumPanelFonts; ++id) EXPECT_STRNE(panelFontFile(id), "") << id;
 }
 
+// Every table id at its own size, against what the faces fontconfig chose on
+// Debian measured before they were compiled in (ids 0 to 5; the symbol slot,
+// 6, is DejaVu Sans now): each slot has its face, and the right one, with no
+// font configuration on the machine at all.
+TEST(Fonts, EveryTableIdMeasuresAsItsFaceDid) {
+  struct Case { PanelFontId id; int32_t width, ascent, descent; };
+  const Case cases[] = {
+      {kFontArialBold12, 135, 11, 3}, {kFontArial18, 192, 17, 4}, {kFontArial14, 153, 13, 3},
+      {kFontArial12, 131, 11, 3},     {kFontArial11, 118, 10, 3}, {kFontSmall9, 115, 9, 3},
+      {kFontSymbol13, 152, 13, 4},
+  };
+  for (const Case& c : cases) {
+    const TextExtent e =
+        measurePanelText(c.id, panelFontInfo(c.id).defaultSize, "Render Level 1 (fastest)");
+    EXPECT_EQ(e.width, c.width) << c.id;
+    EXPECT_EQ(e.ascent, c.ascent) << c.id;
+    EXPECT_EQ(e.descent, c.descent) << c.id;
+  }
+}
+
 TEST(Fonts, SizeIsTheHeightOfTheCharacters) {
   // A capital letter without descent is about as tall as the size says
   // (the cell, ascent plus descent, is taller).

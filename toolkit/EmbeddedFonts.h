@@ -1,0 +1,27 @@
+// The typefaces compiled into the toolkit: font files taken unchanged from
+// Debian's font packages at build time (toolkit/CMakeLists.txt finds them),
+// so the panel's text is the same on every machine and needs no font
+// configuration at run time.
+#pragma once
+
+#include <cstddef>
+
+namespace gyrelle {
+
+enum EmbeddedFontId {
+  kLiberationSansRegular,  // LiberationSans-Regular.ttf, fonts-liberation2
+  kLiberationSansBold,     // LiberationSans-Bold.ttf, fonts-liberation2
+  kDejaVuSans,             // DejaVuSans.ttf, fonts-dejavu-core
+  kNumEmbeddedFonts
+};
+
+struct EmbeddedFont {
+  const char* file;           // the font file's name, for diagnostics
+  const unsigned char* data;  // the whole file, in read-only memory
+  size_t size;
+};
+
+// Any thread, at any time: constant data only.
+EmbeddedFont embeddedFont(EmbeddedFontId id);
+
+}  // namespace gyrelle
