@@ -16,14 +16,15 @@ endfunction()
 # fuzz build, where the sanitizer and coverage runtimes live in the fuzzer
 # that loads it). On Linux it stays mapped once loaded: FFTW keeps its
 # planner tables for the life of the process, and they must not vanish under
-# another FFTW user. On Windows it is self-contained: the C++ runtime,
-# libgcc and winpthread are linked in, so it needs only system DLLs.
+# another FFTW user. On Windows it is self-contained (the toolchain links
+# every program and DLL statically), so it needs only system DLLs.
 function(gyrelle_module target output)
   gyrelle_warnings(${target})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output})
   if(WIN32)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports.def)
-    target_link_options(${target} PRIVATE -static -Wl,--no-undefined)
+    # Stripped outside debug builds: a host loads it, nobody debugs it there.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
   else()
     set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
     target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-z,nodelete)

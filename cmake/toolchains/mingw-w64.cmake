@@ -10,6 +10,12 @@ set(CMAKE_RC_COMPILER ${GYRELLE_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${GYRELLE_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${GYRELLE_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
+# Every DLL and program is self-contained: the C++ runtime, libgcc and
+# winpthread are linked in, so only system DLLs are needed beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
 # The dependencies' prefix is handed down to try_compile projects too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GYRELLE_WINDOWS_DEPS)
 set(CMAKE_FIND_ROOT_PATH /usr/${GYRELLE_MINGW_TRIPLE} ${GYRELLE_WINDOWS_DEPS})

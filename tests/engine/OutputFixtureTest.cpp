@@ -13,11 +13,12 @@ namespace {
 
 // On a CPU with AVX2 the libraries take the sine and cosine of the
 // synthesis phases from FMA polynomials of their own, which differ from the
-// recorded SSE2 output in the last bits: the signal-to-noise floor below is
-// what holds everywhere. The SSE2 frame loops, forced, still give exactly
-// the recorded bits (engine_frame_kernels_test checks that).
+// recorded SSE2 output in the last bits (137 to 141 dB below the signal):
+// the floor below is what holds everywhere, for the Linux libraries and the
+// Windows DLLs alike. The SSE2 frame loops, forced, still give exactly the
+// recorded bits (engine_frame_kernels_test checks that, on Windows too).
 constexpr bool kRequireBitIdentical = false;
-constexpr double kMinimumSnrDb = 90.0;
+constexpr double kMinimumSnrDb = 120.0;
 
 std::vector<float> readRecording(const std::string& path, size_t expected) {
   std::vector<float> data(expected);
@@ -57,7 +58,9 @@ TEST(OutputFixture, EveryRecordedCaseIsReproduced) {
       ASSERT_EQ(out[ch].size(), kFixtureFrames);
       // A recording of silence would make the comparison meaningless.
       ASSERT_GT(std::sqrt(energy(reference, kFixtureFrames)), 0.01) << "channel " << ch;
-      EXPECT_GE(snrDb(reference, out[ch].data(), kFixtureFrames), kMinimumSnrDb) << "channel " << ch;
+      const double snr = snrDb(reference, out[ch].data(), kFixtureFrames);
+      EXPECT_GE(snr, kMinimumSnrDb) << "channel " << ch;
+      std::printf("%-28s channel %zu against the recording: %.1f dB\n", fixture.name, ch, snr);
       if (kRequireBitIdentical) {
         EXPECT_EQ(std::memcmp(reference, out[ch].data(), kFixtureFrames * sizeof(float)), 0) << "channel " << ch;
       }

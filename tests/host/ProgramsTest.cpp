@@ -112,7 +112,9 @@ TEST(Programs, NamesAndRenaming) {
 TEST(Programs, OutOfRangeProgramNumbersAreIgnored) {
   Instance instance("gyrelle-mono");
   instance.dispatch(effSetProgram, 0, 5);
-  for (intptr_t p : {intptr_t{16}, intptr_t{-1}, intptr_t{1000}, intptr_t{INT32_MIN}, intptr_t{1} << 40}) {
+  // Where the value is wider than 32 bits, one whose low half is a valid program.
+  const intptr_t wide = sizeof(intptr_t) > 4 ? static_cast<intptr_t>((uint64_t{1} << 40) | 3) : INT32_MAX;
+  for (intptr_t p : {intptr_t{16}, intptr_t{-1}, intptr_t{1000}, intptr_t{INT32_MIN}, wide}) {
     instance.dispatch(effSetProgram, 0, p);
     EXPECT_EQ(instance.dispatch(effGetProgram), 5) << p;
   }
