@@ -15,12 +15,12 @@
 #include "toolkit/PanelBitmap.h"
 #include "toolkit/PanelFrame.h"
 #include "toolkit/PanelPlatform.h"
+#include "toolkit/ThreadToken.h"
 #include "toolkit/VerticalSlider.h"
 
 namespace gyrelle {
 
-static_assert(std::atomic<std::thread::id>::is_always_lock_free,
-              "parameterChanged must never take a lock");
+static_assert(std::atomic<uintptr_t>::is_always_lock_free, "parameterChanged must never take a lock");
 
 namespace {
 
@@ -86,7 +86,7 @@ VerticalSlider* PanelEditor::slider(int32_t tag) const {
 }
 
 bool PanelEditor::onPanelThread() const {
-  return panelThread_.load(std::memory_order_acquire) == std::this_thread::get_id();
+  return panelThread_.load(std::memory_order_acquire) == currentThreadToken();
 }
 
 intptr_t PanelEditor::openEditor(void* parent) {
@@ -96,7 +96,7 @@ intptr_t PanelEditor::openEditor(void* parent) {
   if (frame != nullptr) closeEditor();  // hosts do not always pair open and close
   requestRefresh();
   parentWindow_ = parent;
-  panelThread_.store(std::this_thread::get_id(), std::memory_order_release);
+  panelThread_.store(currentThreadToken(), std::memory_order_release);
   handOver_.clear();
   acceptsHandOver_.store(true, std::memory_order_release);
 
@@ -193,7 +193,7 @@ void PanelEditor::closeEditor() {
   drySlider_ = wetSlider_ = nullptr;
   levelScale_ = nullptr;
   grooveDisplay_ = nullptr;
-  panelThread_.store(std::thread::id(), std::memory_order_release);
+  panelThread_.store(0, std::memory_order_release);
 }
 
 void PanelEditor::editorIdle() {

@@ -137,7 +137,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
 
   // Shared with every thread that writes parameters. The panel thread
   // alone writes these two; others only read them.
-  std::atomic<std::thread::id> panelThread_{};
+  std::atomic<uintptr_t> panelThread_{0};  // currentThreadToken() of the panel's thread
   std::atomic<bool> acceptsHandOver_{false};
   std::atomic<bool> refreshPending_{false};  // set by any thread, cleared by the panel thread
   ParameterHandOver handOver_;
