@@ -16,6 +16,10 @@ install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION "${GYRELLE_LV2_DIR}" COMPONE
 install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION lib/vst COMPONENT system EXCLUDE_FROM_ALL)
 install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION lib/lv2 COMPONENT system EXCLUDE_FROM_ALL
   USE_SOURCE_PERMISSIONS)
+# The licences of the fonts compiled into the panel travel with them.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
+              ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
+        DESTINATION share/doc/gyrelle COMPONENT system EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
