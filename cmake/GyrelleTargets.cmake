@@ -10,27 +10,33 @@ function(gyrelle_library target)
   gyrelle_warnings(${target})
 endfunction()
 
-# gyrelle_module(TARGET OUTPUT_NAME): a library that a host loads. It
-# exports only what exports.map (Linux) or exports.def (Windows) in the
-# calling folder names, and resolves every symbol at link time (except in the
-# fuzz build, where the sanitizer and coverage runtimes live in the fuzzer
-# that loads it). On Linux it stays mapped once loaded: FFTW keeps its
-# planner tables for the life of the process, and they must not vanish under
-# another FFTW user. On Windows it is self-contained (the toolchain links
-# every program and DLL statically), so it needs only system DLLs.
+# gyrelle_module(TARGET OUTPUT_NAME [STAYS_LOADED]): a library that a host
+# loads. It exports only what exports.map (Linux) or exports.def (Windows) in
+# the calling folder names, and resolves every symbol at link time (except in
+# the fuzz build, where the sanitizer and coverage runtimes live in the
+# fuzzer that loads it). STAYS_LOADED keeps it mapped once loaded on Linux:
+# FFTW keeps its planner tables for the life of the process, and they must
+# not vanish under another FFTW user. On Windows it is self-contained (the
+# toolchain links every program and DLL statically), so it needs only
+# system DLLs.
 function(gyrelle_module target output)
+  cmake_parse_arguments(M "STAYS_LOADED" "" "" ${ARGN})
   gyrelle_warnings(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output})
   if(WIN32)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports.def)
     # Stripped outside debug builds: a host loads it, nobody debugs it there.
     target_link_options(${target} PRIVATE -Wl,--no-undefined $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
-  else()
-    set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
-    target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-z,nodelete)
-    if(NOT GYRELLE_FUZZ)
-      target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
-    endif()
-    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
+    return()
   endif()
+  set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  if(M_STAYS_LOADED)
+    target_link_options(${target} PRIVATE -Wl,-z,nodelete)
+  endif()
+  if(NOT GYRELLE_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  endif()
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
 endfunction()
