@@ -105,22 +105,24 @@ void GrooveProcessor::suspend() {
 // --- Block processing ---
 
 void GrooveProcessor::processBlock(float** inputs, float** outputs, int32_t frames) {
-  if (frames <= 0 || outputs == nullptr) return;
-  StreamTurn turn(stream);
-  if (!turn) {
-    writeSilence(outputs, frames);
-    return;
-  }
-  runBlock(inputs, outputs, frames);
+  process(inputs, outputs, frames, &GrooveProcessor::runBlock);
 }
 
 void GrooveProcessor::processStaged(float** inputs, float** outputs, int32_t frames) {
+  process(inputs, outputs, frames, &GrooveProcessor::runStaged);
+}
+
+void GrooveProcessor::process(float** inputs, float** outputs, int32_t frames, BlockRunner run) {
   if (frames <= 0 || outputs == nullptr) return;
   StreamTurn turn(stream);
   if (!turn) {
     writeSilence(outputs, frames);
     return;
   }
+  (this->*run)(inputs, outputs, frames);
+}
+
+void GrooveProcessor::runStaged(float** inputs, float** outputs, int32_t frames) {
   // The inputs are copied first, so the host may pass the same buffers as outputs.
   for (int32_t offset = 0; offset < frames; offset += kStagingFrames) {
     const int32_t piece = std::min(kStagingFrames, frames - offset);

@@ -71,7 +71,12 @@ class GrooveProcessor {
   // The stream's owner only.
   void applySettings();
   void resetStream();
+  using BlockRunner = void (GrooveProcessor::*)(float**, float**, int32_t);
+  // Both block entries: an empty block or no outputs does nothing, a block
+  // that meets another one still running gets silence, else `run` runs it.
+  void process(float** inputs, float** outputs, int32_t frames, BlockRunner run);
   void runBlock(float** inputs, float** outputs, int32_t frames);
+  void runStaged(float** inputs, float** outputs, int32_t frames);
   void frameComplete(int32_t hop, float rate);
   // Any thread but the audio thread: a structural change applies now unless processing has begun.
   void applySettingsIfIdle();
