@@ -5,12 +5,9 @@
 // order the ports are first connected in, a long session), the rest is one
 // host session played on two fresh instances, cut into blocks differently,
 // then held to the sound oracles.
-#include <dlfcn.h>
 #include <lv2/core/lv2.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +17,7 @@
 #include "tests/fuzz/Lv2Driver.h"
 #include "tests/fuzz/SessionPlan.h"
 #include "tests/fuzz/SessionPlayer.h"
+#include "tests/fuzz/TargetLibrary.h"
 
 namespace {
 
@@ -35,20 +33,10 @@ const double kRates[16] = {44100.0, 48000.0, 96000.0, 22050.0, 8000.0, 192000.0,
 const LV2_Descriptor* descriptors[2] = {};  // mono, stereo
 std::string bundle;
 
-// The bundle of this build tree, or the folder GYRELLE_FUZZ_PLUGIN_DIR
-// names (the copy a long campaign keeps while the tree is rebuilt).
 LV2_Descriptor_Function loadDescriptors() {
-  const char* folder = std::getenv("GYRELLE_FUZZ_PLUGIN_DIR");
-  bundle = std::string(folder != nullptr ? folder : GYRELLE_LV2_BUNDLE) + "/";
-  const std::string path = bundle + "gyrelle-dsp.so";
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-    std::exit(1);
-  }
-  auto entry = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"));
-  if (entry == nullptr) gyrelle::fuzz::fail("the library has no lv2_descriptor");
-  return entry;
+  bundle = gyrelle::fuzz::targetLibraryFolder(GYRELLE_LV2_BUNDLE) + "/";
+  return reinterpret_cast<LV2_Descriptor_Function>(
+      gyrelle::fuzz::loadTargetSymbol(bundle + "gyrelle-dsp.so", "lv2_descriptor"));
 }
 
 }  // namespace

@@ -2,35 +2,22 @@
 // for speed: the first byte picks the mono or the stereo library, the rest is
 // one host session, played on two fresh instances made through the library's
 // entry point and cut into blocks differently, then held to the sound oracles.
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "tests/fuzz/ByteReader.h"
 #include "tests/fuzz/FuzzFailure.h"
 #include "tests/fuzz/SessionPlan.h"
 #include "tests/fuzz/SessionPlayer.h"
+#include "tests/fuzz/TargetLibrary.h"
 #include "tests/fuzz/VstDriver.h"
 
 namespace {
 
 PluginEntryProc entries[2] = {};  // mono, stereo
 
-// The libraries of this build tree, or of GYRELLE_FUZZ_PLUGIN_DIR (a copy
-// that a long campaign keeps while the tree is rebuilt).
 PluginEntryProc loadEntry(const char* name) {
-  const char* folder = std::getenv("GYRELLE_FUZZ_PLUGIN_DIR");
-  const std::string path = std::string(folder != nullptr ? folder : GYRELLE_PLUGIN_DIR) + "/" + name;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-    std::exit(1);
-  }
-  auto entry = reinterpret_cast<PluginEntryProc>(dlsym(library, "VSTPluginMain"));
-  if (entry == nullptr) gyrelle::fuzz::fail("the library has no entry point");
-  return entry;
+  const std::string folder = gyrelle::fuzz::targetLibraryFolder(GYRELLE_PLUGIN_DIR);
+  return reinterpret_cast<PluginEntryProc>(gyrelle::fuzz::loadTargetSymbol(folder + "/" + name, "VSTPluginMain"));
 }
 
 }  // namespace
