@@ -5,7 +5,6 @@
 #include <string>
 
 #include "tests/fuzz/ByteReader.h"
-#include "tests/fuzz/FuzzFailure.h"
 #include "tests/fuzz/SessionPlan.h"
 #include "tests/fuzz/SessionPlayer.h"
 #include "tests/fuzz/TargetLibrary.h"
