@@ -74,12 +74,17 @@ void GrooveProcessor::applySettingsIfIdle() {
 }
 
 void GrooveProcessor::applySettings() {
-  const int32_t newOverlap = overlapForRenderLevel(parameter(kRenderLevel));
+  // Every block asks; the mappings run only when a structural value moved.
+  const float renderLevel = parameter(kRenderLevel), grooves = parameter(kNumGrooves);
+  if (renderLevel == appliedRenderLevel && grooves == appliedGrooves) return;
+  appliedRenderLevel = renderLevel;
+  appliedGrooves = grooves;
+  const int32_t newOverlap = overlapForRenderLevel(renderLevel);
   if (newOverlap != overlap.load(std::memory_order_relaxed)) {
     overlap.store(newOverlap, std::memory_order_relaxed);
     resetStream();
   }
-  const int32_t newCount = grooveCountFor(parameter(kNumGrooves));
+  const int32_t newCount = grooveCountFor(grooves);
   if (newCount != grooveCount.load(std::memory_order_relaxed)) {
     grooveCount.store(newCount, std::memory_order_relaxed);
     resetStream();
@@ -123,6 +128,13 @@ void GrooveProcessor::process(float** inputs, float** outputs, int32_t frames, B
 }
 
 void GrooveProcessor::runStaged(float** inputs, float** outputs, int32_t frames) {
+  // A short block runs as it stands: runBlock reads each segment's inputs
+  // before it writes that segment's outputs, so shared buffers need no copy,
+  // and the copy would cost more than the block's own work.
+  if (frames <= kShortBlock) {
+    runBlock(inputs, outputs, frames);
+    return;
+  }
   // The inputs are copied first, so the host may pass the same buffers as outputs.
   for (int32_t offset = 0; offset < frames; offset += kStagingFrames) {
     const int32_t piece = std::min(kStagingFrames, frames - offset);

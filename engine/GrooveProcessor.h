@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "engine/EngineConstants.h"
@@ -20,6 +21,7 @@ namespace gyrelle {
 class GrooveProcessor {
  public:
   static constexpr int32_t kStagingFrames = 4192;  // longer staged blocks are processed in pieces
+  static constexpr int32_t kShortBlock = 64;       // staged blocks up to this long need no copy
   static constexpr int32_t kMaxChannels = 2;
 
   // The thread that builds the instance: `channels` is 1 or 2; every
@@ -93,6 +95,10 @@ class GrooveProcessor {
   StreamOwnership stream;
 
   GrooveMotion motion;
+  // The structural values the overlap and groove count were last made from
+  // (NaN: none yet). The stream's owner only.
+  float appliedRenderLevel = std::numeric_limits<float>::quiet_NaN();
+  float appliedGrooves = std::numeric_limits<float>::quiet_NaN();
   int32_t framePos = 0;  // 0: the stream has not started
   alignas(64) float hannWindow[kFrameSize];
   FrameTransforms transforms;
