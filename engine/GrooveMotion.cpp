@@ -11,6 +11,14 @@ constexpr float kFadeEdge = 0.0001f;
 constexpr float kTwelfth = 0.0833333358f;  // 1/12 in single precision
 
 float biasExponent(float bias) { return portablePow(3.0f, -(2.0f * bias - 1.0f)); }
+
+// The gain of a groove at warped position w, with the volume bias already
+// turned into its exponent (the motion does that once for all grooves).
+float amplitudeWithExponent(float w, float volumeExponent, float loudest) {
+  float h = fadePosition(w, loudest);
+  float base = 0.5f - 0.5f * portableCos(kTwoPi * h);
+  return portablePow(base < 0.0f ? 0.0f : base, volumeExponent);
+}
 }  // namespace
 
 float warpPosition(float u, float pitchBias) { return portablePow(u, biasExponent(pitchBias)); }
@@ -24,9 +32,7 @@ float fadePosition(float w, float loudest) {
 }
 
 float grooveAmplitude(float w, float volumeBias, float loudest) {
-  float h = fadePosition(w, loudest);
-  float base = 0.5f - 0.5f * portableCos(kTwoPi * h);
-  return portablePow(base < 0.0f ? 0.0f : base, biasExponent(volumeBias));
+  return amplitudeWithExponent(w, biasExponent(volumeBias), loudest);
 }
 
 float helixAngle(float a, float pitchBias, int32_t grooveCount, float phase) {
@@ -45,12 +51,22 @@ void GrooveMotion::advance(float dt, float speed, int32_t grooveCount, const Gro
   phase.store(next, std::memory_order_relaxed);
 
   const float range = 48.0f * shape.range;
+  // The same for every groove: worked out once.
+  const float pitchExponent = biasExponent(shape.pitchBias);
+  const float volumeExponent = biasExponent(shape.volumeBias);
+  // Step by step over all grooves rather than groove by groove: the grooves
+  // are independent, so each pass's long chains of arithmetic overlap.
+  float warped[kMaxGrooves];
   for (int32_t i = 0; i < grooveCount; ++i) {
     float x = static_cast<float>(i) / count + next;
     float u = x - std::trunc(x);
-    float w = warpPosition(u, shape.pitchBias);
-    grooveGain[i] = grooveAmplitude(w, shape.volumeBias, shape.loudest);
-    grooveRatio[i] = portableExp2((w * range - range / 2.0f) * kTwelfth);
+    warped[i] = portablePow(u, pitchExponent);  // warpPosition(u, shape.pitchBias)
+  }
+  for (int32_t i = 0; i < grooveCount; ++i) {
+    grooveRatio[i] = portableExp2((warped[i] * range - range / 2.0f) * kTwelfth);
+  }
+  for (int32_t i = 0; i < grooveCount; ++i) {
+    grooveGain[i] = amplitudeWithExponent(warped[i], volumeExponent, shape.loudest);
   }
 }
 

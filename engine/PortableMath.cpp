@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/PortableMathTables.h"
+
 namespace gyrelle {
 
 namespace {
@@ -14,13 +16,38 @@ constexpr double kInvLn2 = 1.44269504088896340736;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// 2^n for a whole n of the normal exponent range, built from its bits.
-double powerOfTwo(int32_t n) {
-  const uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+// Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to a whole
+// number (to nearest, in the default rounding mode), with no call to floor
+// (which plain SSE2 has no instruction for); the sum's low 32 bits hold that
+// whole number.
+constexpr double kRoundingShift = 0x1.8p52;
+
+struct Rounded {
+  double value;   // the whole number, as a double
+  int32_t whole;  // the same, as an integer
+};
+
+Rounded roundToWhole(double x) {
+  const double shifted = x + kRoundingShift;
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return Rounded{shifted - kRoundingShift, static_cast<int32_t>(static_cast<uint32_t>(bits))};
 }
+
+uint64_t bitsOf(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double fromBits(uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// 2^n for a whole n of the normal exponent range, built from its bits.
+double powerOfTwo(int32_t n) { return fromBits(static_cast<uint64_t>(n + 1023) << 52); }
 
 // 2^n times p (p near 1), exact in the normal range.
 double scaleByPowerOfTwo(double p, int32_t n) {
@@ -29,37 +56,43 @@ double scaleByPowerOfTwo(double p, int32_t n) {
   return p * powerOfTwo(n);
 }
 
-// e^t for |t| <= 0.35: Taylor series to t^13, Horner form; the next term
-// is below 5e-18 of the result.
-double expSmall(double t) {
-  double sum = 1.0 / 6227020800.0;  // 1/13!
-  const double inverseFactorials[] = {1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-                                      1.0 / 40320.0,     1.0 / 5040.0,     1.0 / 720.0,     1.0 / 120.0,
-                                      1.0 / 24.0,        1.0 / 6.0,        1.0 / 2.0,       1.0,
-                                      1.0};
-  for (double c : inverseFactorials) sum = sum * t + c;
-  return sum;
+// e^t - 1 for |t| <= ln 2 / 128: Taylor series to t^5 (the next term is below
+// 1e-19), in a form with a short chain of dependent operations.
+double expMinusOneSmall(double t) {
+  const double t2 = t * t;
+  return t + t2 * ((1.0 / 2.0 + t * (1.0 / 6.0)) + t2 * (1.0 / 24.0 + t * (1.0 / 120.0)));
 }
 
-// sin r and cos r for |r| <= pi/4: Taylor series to r^17 and r^18; the
-// next terms are below 1e-19.
+// ln(1 + t) for |t| <= 1/128: series to t^8 (the next term is below 1e-20).
+double logOnePlusSmall(double t) {
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double low = (1.0 + t * (-1.0 / 2.0)) + t2 * (1.0 / 3.0 + t * (-1.0 / 4.0));
+  const double high = (1.0 / 5.0 + t * (-1.0 / 6.0)) + t2 * (1.0 / 7.0 + t * (-1.0 / 8.0));
+  return t * (low + t4 * high);
+}
+
+// sin r and cos r for |r| <= pi/4: Taylor series to r^17 and r^18 (the next
+// terms are below 1e-19), evaluated in pairs of powers of r^2.
 double sinSmall(double r) {
-  const double r2 = r * r;
-  double sum = 1.0 / 355687428096000.0;  // 1/17!
-  const double coefficients[] = {-1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0,
-                                 -1.0 / 5040.0,          1.0 / 120.0,        -1.0 / 6.0};
-  for (double c : coefficients) sum = sum * r2 + c;
-  return r + r * r2 * sum;
+  const double z = r * r;
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double low = (-1.0 / 6.0 + z * (1.0 / 120.0)) + z2 * (-1.0 / 5040.0 + z * (1.0 / 362880.0));
+  const double high = (-1.0 / 39916800.0 + z * (1.0 / 6227020800.0)) +
+                      z2 * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0));
+  return r + r * z * (low + z4 * high);
 }
 
 double cosSmall(double r) {
-  const double r2 = r * r;
-  double sum = -1.0 / 6402373705728000.0;  // -1/18!
-  const double coefficients[] = {1.0 / 20922789888000.0, -1.0 / 87178291200.0, 1.0 / 479001600.0,
-                                 -1.0 / 3628800.0,       1.0 / 40320.0,        -1.0 / 720.0,
-                                 1.0 / 24.0,             -1.0 / 2.0};
-  for (double c : coefficients) sum = sum * r2 + c;
-  return 1.0 + r2 * sum;
+  const double z = r * r;
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double low = (-1.0 / 2.0 + z * (1.0 / 24.0)) + z2 * (-1.0 / 720.0 + z * (1.0 / 40320.0));
+  const double high = (-1.0 / 3628800.0 + z * (1.0 / 479001600.0)) +
+                      z2 * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0)) +
+                      z4 * (-1.0 / 6402373705728000.0);
+  return 1.0 + z * (low + z4 * high);
 }
 
 // Arguments up to this size are reduced exactly enough by the three-part
@@ -70,11 +103,11 @@ constexpr double kPiOver2Part2 = 6.07710050630396597660e-11;
 constexpr double kPiOver2Part3 = 2.02226624871116645580e-21;
 constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 
-// x = k * pi/2 + r with |r| <= pi/4 (a hair more at the edges).
+// x = k * pi/2 + r with |r| <= pi/4 (a hair more at the edges); k mod 4.
 double reduceQuarterTurns(double x, int32_t& quadrant) {
-  const double k = std::floor(x * kTwoOverPi + 0.5);
-  quadrant = static_cast<int32_t>(static_cast<int64_t>(k) & 3);
-  return ((x - k * kPiOver2Part1) - k * kPiOver2Part2) - k * kPiOver2Part3;
+  const Rounded k = roundToWhole(x * kTwoOverPi);
+  quadrant = k.whole & 3;
+  return ((x - k.value * kPiOver2Part1) - k.value * kPiOver2Part2) - k.value * kPiOver2Part3;
 }
 
 }  // namespace
@@ -83,9 +116,13 @@ double portableExp2(double x) {
   if (std::isnan(x)) return x;
   if (x > 1100.0) return kInfinity;
   if (x < -1100.0) return 0.0;
-  const double n = std::floor(x + 0.5);
-  const double f = x - n;  // exact, within [-0.5, 0.5]
-  return scaleByPowerOfTwo(expSmall(f * kLn2), static_cast<int32_t>(n));
+  // x = n/64 + r with |r| <= 1/128 (exactly: n/64 is near x), then
+  // 2^x = 2^(n div 64) * 2^((n mod 64)/64) * 2^r.
+  const Rounded n = roundToWhole(x * 64.0);
+  const double r = x - n.value * (1.0 / 64.0);
+  const int32_t octaves = n.whole >> 6;  // floor division: the shift is arithmetic
+  const double step = portable_tables::kExp2OfSixtyFourths[n.whole & 63];
+  return scaleByPowerOfTwo(step + step * expMinusOneSmall(r * kLn2), octaves);
 }
 
 double portableLog2(double x) {
@@ -97,23 +134,15 @@ double portableLog2(double x) {
     x *= 0x1p54;
     exponent -= 54;
   }
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  exponent += static_cast<int32_t>((bits >> 52) & 0x7ff) - 1022;
-  bits = (bits & 0x000fffffffffffffULL) | 0x3fe0000000000000ULL;  // mantissa m in [0.5, 1)
-  double m;
-  std::memcpy(&m, &bits, sizeof m);
-  if (m < 0.70710678118654752440) {
-    m *= 2.0;
-    exponent -= 1;
-  }
-  // ln m = 2 atanh(s) with s = (m - 1) / (m + 1), |s| <= 0.1716: odd series to s^23.
-  const double s = (m - 1.0) / (m + 1.0);
-  const double s2 = s * s;
-  double sum = 1.0 / 23.0;
-  for (int32_t k = 21; k >= 1; k -= 2) sum = sum * s2 + 1.0 / static_cast<double>(k);
-  const double lnM = 2.0 * s * sum;
-  return static_cast<double>(exponent) + lnM * kInvLn2;
+  const uint64_t bits = bitsOf(x);
+  exponent += static_cast<int32_t>((bits >> 52) & 0x7ff) - 1023;
+  const uint64_t mantissa = bits & 0x000fffffffffffffULL;
+  const double m = fromBits(mantissa | 0x3ff0000000000000ULL);  // in [1, 2)
+  // m = c (1 + t) with c = 1 + j/64 the nearest sixty-fourth, |t| <= 1/128;
+  // m - c is exact, and c = 1 (so log2 c = 0) right around 1.
+  const int32_t j = static_cast<int32_t>((mantissa + (uint64_t{1} << 45)) >> 46);
+  const double t = (m - (1.0 + j * (1.0 / 64.0))) * portable_tables::kInverseOfCentres[j];
+  return static_cast<double>(exponent) + (portable_tables::kLog2OfCentres[j] + logOnePlusSmall(t) * kInvLn2);
 }
 
 double portablePow(double base, double exponent) {
