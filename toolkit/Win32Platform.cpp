@@ -67,8 +67,8 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
 
   // The window's thread (the host's user-interface thread): the window
   // goes first, then the class it held. A window already destroyed (with
-  // the host's window) is not touched: its handle may name another window
-  // by now.
+  // the host's window, or by destroyNow) is not touched: its handle may
+  // name another window by now.
   ~Win32Window() override {
     surface_.setPresenter(nullptr);
     if (hwnd_ != nullptr && !destroyed_) {
@@ -153,6 +153,11 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
     return chosen > 0 && chosen <= request.count ? int32_t(chosen) - 1 : kPopupNone;
   }
 
+  // Window thread: WM_DESTROY does the rest.
+  void destroyNow() override {
+    if (hwnd_ != nullptr && !destroyed_) DestroyWindow(hwnd_);
+  }
+
   // Window thread: the window procedure's share of each message.
   void handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -196,6 +201,9 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
             std::lock_guard<std::mutex> lock(presentLock_);
             destroyed_ = true;
           }
+          // A popup whose owner is gone stays open (under Wine at least)
+          // until a click or key ends it: it ends now, without a choice.
+          if (inPopup_) EndMenu();
           events_.windowDestroyed();
         }
         return;
