@@ -9,7 +9,8 @@
 namespace gyrelle::testing {
 
 std::vector<uint32_t> headlessPanelPicture(const std::string& programDir,
-                                           const std::vector<std::pair<int, float>>& settings) {
+                                           const std::vector<std::pair<int, float>>& settings,
+                                           const std::string& page) {
   constexpr int kW = 512, kH = 316;
   const std::string picture = ::testing::TempDir() + "gyrelle-headless-panel.ppm";
   std::string command = programDir + "/gyrelle-panel --seconds 0";
@@ -18,6 +19,7 @@ std::vector<uint32_t> headlessPanelPicture(const std::string& programDir,
     std::snprintf(assignment, sizeof assignment, " --set %d=%.9g", index, double(value));
     command += assignment;
   }
+  if (!page.empty()) command += " " + page;
   command += " " + picture;
   std::vector<uint32_t> pixels;
   if (std::system(command.c_str()) != 0) return pixels;
