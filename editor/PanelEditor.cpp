@@ -90,9 +90,9 @@ bool PanelEditor::onPanelThread() const {
 }
 
 intptr_t PanelEditor::openEditor(void* parent) {
-  // From a host callback made while the panel handles its own events, the
+  // From a host call made while the panel handles its own events, the
   // panel in use cannot be replaced.
-  if (idleDepth_ > 0) return 0;
+  if (idleDepth_ > 0 || (frame != nullptr && frame->handlingPress())) return 0;
   if (frame != nullptr) closeEditor();  // hosts do not always pair open and close
   requestRefresh();
   parentWindow_ = parent;
@@ -162,10 +162,14 @@ void PanelEditor::buildWidgets() {
 
 void PanelEditor::closeEditor() {
   if (frame == nullptr && viewGroups_ == nullptr) return;  // nothing is open
-  if (idleDepth_ > 0) {
-    // A host callback (automation, host idle) inside the panel's own event
-    // handling: the widgets on the stack must outlive it.
+  const bool inPress = frame != nullptr && frame->handlingPress();
+  if (idleDepth_ > 0 || inPress) {
+    // A host call inside the panel's own event handling (automation or the
+    // host's idle from a widget; on Windows also the host's own messages,
+    // which a popup's modal loop dispatches): the widgets on the stack must
+    // outlive it. Their window goes at once, which ends a popup or a drag.
     closeDeferred_ = true;
+    if (inPress) frame->destroyWindowNow();
     return;
   }
   closeDeferred_ = false;

@@ -66,7 +66,12 @@ void HeadlessWindow::scriptPointer(const std::vector<PointerStep>& steps) {
   scripted_ = true;
 }
 
-int32_t HeadlessWindow::readMouseButtons() { return buttons_; }
+int32_t HeadlessWindow::readMouseButtons() { return destroyed_ ? 0 : buttons_; }
+
+void HeadlessWindow::destroyNow() {
+  destroyed_ = true;
+  events_.clear();
+}
 
 PanelPoint HeadlessWindow::readMousePosition() {
   if (scripted_) {

@@ -34,6 +34,8 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   PanelPoint readMousePosition() override;
   PanelPoint screenOrigin() override { return origin_; }
   int32_t popupMenu(const PanelPopupRequest& request, PanelWindowEvents& events) override;
+  void destroyNow() override;
+  bool destroyed() const { return destroyed_; }
 
   // Reading back.
   const std::vector<uint32_t>& pixels() const { return surface_.pixelVector(); }
@@ -81,6 +83,7 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   bool scripted_ = false;
   PanelPoint position_{0, 0};
   int32_t buttons_ = 0;
+  bool destroyed_ = false;
   PanelPoint origin_{0, 0};
   int32_t presentCount_ = 0;
   PanelRect lastPresented_{0, 0, 0, 0};

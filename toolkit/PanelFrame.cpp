@@ -174,6 +174,11 @@ int32_t PanelFrame::runPopup(const PanelPopupRequest& request) {
   return chosen;
 }
 
+void PanelFrame::destroyWindowNow() {
+  if (window_) window_->destroyNow();
+  windowDestroyed();
+}
+
 void PanelFrame::windowExposed() {
   if (!window_) return;
   Canvas canvas(this, &window_->surface(), window_.get());

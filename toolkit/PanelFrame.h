@@ -43,6 +43,12 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   // Runs a popup on the panel window (kPopupNone without a window); the
   // window's events keep being handled meanwhile.
   int32_t runPopup(const PanelPopupRequest& request);
+  // True while a press on the panel is being handled (a popup or a widget's
+  // own tracking loop may be running inside it).
+  bool handlingPress() const { return inPress_; }
+  // Destroys the panel window now; the frame and its widgets stay for the
+  // press handling still on the stack, closed.
+  void destroyWindowNow();
   void setFocusWidget(Widget* widget) { focusWidget_ = widget; }
   Widget* focusWidget() const { return focusWidget_; }
 

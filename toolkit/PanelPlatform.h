@@ -56,6 +56,11 @@ class PanelWindow {
   // the panel window that arrive meanwhile go to `events`, except button
   // presses, which are swallowed.
   virtual int32_t popupMenu(const PanelPopupRequest& request, PanelWindowEvents& events) = 0;
+  // Destroys the window itself at once while this object stays for the
+  // code still on the stack (a press being handled); a popup open on it
+  // ends without a choice. Afterwards the window reads no input and shows
+  // nothing. Window thread.
+  virtual void destroyNow() = 0;
 };
 
 // Creates panel windows (on the thread that creates the frame) and tells

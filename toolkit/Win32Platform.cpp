@@ -15,17 +15,21 @@ namespace {
 HINSTANCE moduleHandle() { return reinterpret_cast<HINSTANCE>(moduleInstance()); }
 
 // Live buttons and modifiers as the toolkit's bits. The async state follows
-// the physical buttons, so swapped mouse buttons are swapped back.
+// the physical buttons, so swapped mouse buttons are swapped back. Each
+// read is a call of its own (under Wine each one also takes in the input
+// that arrived meanwhile), so the modifiers are read first: a button let go
+// together with shift never reads as the button held without shift, which
+// would make a fine drag jump at its end.
 int32_t liveButtons() {
   const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
   int32_t buttons = 0;
-  if (down(swapped ? VK_RBUTTON : VK_LBUTTON)) buttons |= MouseLeft;
-  if (down(VK_MBUTTON)) buttons |= MouseMiddle;
-  if (down(swapped ? VK_LBUTTON : VK_RBUTTON)) buttons |= MouseRight;
   if (down(VK_SHIFT)) buttons |= ModShift;
   if (down(VK_CONTROL)) buttons |= ModControl;
   if (down(VK_MENU)) buttons |= ModAlt;
+  if (down(swapped ? VK_RBUTTON : VK_LBUTTON)) buttons |= MouseLeft;
+  if (down(VK_MBUTTON)) buttons |= MouseMiddle;
+  if (down(swapped ? VK_LBUTTON : VK_RBUTTON)) buttons |= MouseRight;
   return buttons;
 }
 
@@ -62,12 +66,14 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
   }
 
   // The window's thread (the host's user-interface thread): the window
-  // goes first, then the class it held.
+  // goes first, then the class it held. A window already destroyed (with
+  // the host's window, or by destroyNow) is not touched: its handle may
+  // name another window by now.
   ~Win32Window() override {
     surface_.setPresenter(nullptr);
-    if (hwnd_ != nullptr) {
+    if (hwnd_ != nullptr && !destroyed_) {
       SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);  // late messages find no window object
-      if (!destroyed_) DestroyWindow(hwnd_);
+      DestroyWindow(hwnd_);
     }
     if (className_[0] != 0) releaseWindowClass(className_);
   }
@@ -147,6 +153,11 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
     return chosen > 0 && chosen <= request.count ? int32_t(chosen) - 1 : kPopupNone;
   }
 
+  // Window thread: WM_DESTROY does the rest.
+  void destroyNow() override {
+    if (hwnd_ != nullptr && !destroyed_) DestroyWindow(hwnd_);
+  }
+
   // Window thread: the window procedure's share of each message.
   void handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -190,6 +201,9 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
             std::lock_guard<std::mutex> lock(presentLock_);
             destroyed_ = true;
           }
+          // A popup whose owner is gone stays open (under Wine at least)
+          // until a click or key ends it: it ends now, without a choice.
+          if (inPopup_) EndMenu();
           events_.windowDestroyed();
         }
         return;

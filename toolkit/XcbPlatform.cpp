@@ -158,6 +158,15 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     return chosen;
   }
 
+  // Window thread: a popup of ours sees the window gone and closes.
+  void destroyNow() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (destroyed_ || !usable()) return;
+    destroyed_ = true;
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+  }
+
  private:
   bool usable() const { return xcb_connection_has_error(connection_) == 0; }
 

@@ -171,6 +171,31 @@ TEST_F(EditorTest, AHostThatClosesThePanelFromACallbackClosesItAfterTheEvent) {
   EXPECT_STREQ(editor->knob(2)->valueText(), "36");
 }
 
+// A Windows host's own loop dispatches the panel's presses, outside the
+// editor's idle; while one is handled (a slider's loop, a popup's modal
+// loop) the host may close the editor, here from the idle it is called for.
+TEST_F(EditorTest, AHostThatClosesThePanelWhileAPressIsHandledTakesItsWindowAtOnce) {
+  openPanel();
+  platform.setTickStep(50);  // every step of the slider's loop idles the host
+  bool closed = false;
+  hostRecord().onCall = [&](int32_t opcode) {
+    if (opcode != audioMasterIdle || closed) return;
+    closed = true;
+    effect->dispatch(effEditClose, 0, 0, nullptr, 0);
+  };
+  HeadlessWindow& w = window();
+  // The wet slider's handle, held for far longer than the close takes.
+  w.setPointer(PanelPoint{56, 95}, MouseLeft);
+  w.scriptPointer(std::vector<PointerStep>(200, PointerStep{{56, 120}, MouseLeft}));
+  w.queueButtonPress(1, PanelPoint{56, 95});
+  editor->panelFrame()->pumpEvents();  // as the host's message loop dispatches it
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(w.destroyed());  // which ended the drag
+  ASSERT_NE(editor->panelFrame(), nullptr);  // the slider outlived its own call
+  EXPECT_EQ(editor->openEditor(reinterpret_cast<void*>(kHostWindow)), 1);  // the next call finishes the close
+  EXPECT_EQ(platform.windowCount(), 1);
+}
+
 TEST_F(EditorTest, TrackingIdleRunsAtMostEvery50Milliseconds) {
   openPanel();
   platform.setTicks(1000);

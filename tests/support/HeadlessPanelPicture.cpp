@@ -1,6 +1,7 @@
 #include "tests/support/HeadlessPanelPicture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +10,19 @@
 namespace gyrelle::testing {
 
 std::vector<uint32_t> headlessPanelPicture(const std::string& programDir,
-                                           const std::vector<std::pair<int, float>>& settings) {
+                                           const std::vector<std::pair<int, float>>& settings,
+                                           const std::string& page) {
   constexpr int kW = 512, kH = 316;
-  const std::string picture = ::testing::TempDir() + "gyrelle-headless-panel.ppm";
+  // A name of this process's own: tests that run at once share the folder.
+  const std::string picture =
+      ::testing::TempDir() + "gyrelle-headless-panel-" + std::to_string(getpid()) + ".ppm";
   std::string command = programDir + "/gyrelle-panel --seconds 0";
   for (const auto& [index, value] : settings) {
     char assignment[64];
     std::snprintf(assignment, sizeof assignment, " --set %d=%.9g", index, double(value));
     command += assignment;
   }
+  if (!page.empty()) command += " " + page;
   command += " " + picture;
   std::vector<uint32_t> pixels;
   if (std::system(command.c_str()) != 0) return pixels;

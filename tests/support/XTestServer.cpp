@@ -45,10 +45,10 @@ bool XTestServer::popupShown() {
   return shown;
 }
 
-std::vector<uint32_t> XTestServer::read(xcb_window_t window, int width, int height) {
+std::vector<uint32_t> XTestServer::read(xcb_window_t window, int width, int height, int16_t x, int16_t y) {
   std::vector<uint32_t> pixels;
   auto* reply = xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, uint16_t(width), uint16_t(height), ~0u),
       nullptr);
   if (reply == nullptr) return pixels;
   const uint32_t* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
@@ -56,6 +56,21 @@ std::vector<uint32_t> XTestServer::read(xcb_window_t window, int width, int heig
   for (int i = 0; i < n; ++i) pixels.push_back(data[i] & 0xFFFFFFu);
   std::free(reply);
   return pixels;
+}
+
+uint8_t XTestServer::keycode(uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const uint8_t first = setup->min_keycode;
+  const int count = setup->max_keycode - first + 1;
+  auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, uint8_t(count)), nullptr);
+  if (map == nullptr) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+  uint8_t found = 0;
+  for (int k = 0; k < count && found == 0; ++k) {
+    if (syms[k * map->keysyms_per_keycode] == keysym) found = uint8_t(first + k);
+  }
+  std::free(map);
+  return found;
 }
 
 void XTestServer::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {

@@ -25,8 +25,11 @@ class XTestServer {
   std::vector<xcb_window_t> children(xcb_window_t window);
   // True while an override-redirect window (a popup) is shown on the root.
   bool popupShown();
-  // The window's pixels as 0x00RRGGBB, row by row; empty when it cannot be read.
-  std::vector<uint32_t> read(xcb_window_t window, int width, int height);
+  // The pixels of the window's area at (x, y) as 0x00RRGGBB, row by row;
+  // empty when it cannot be read.
+  std::vector<uint32_t> read(xcb_window_t window, int width, int height, int16_t x = 0, int16_t y = 0);
+  // The key code that types `keysym` without modifiers (0 when none does).
+  uint8_t keycode(uint32_t keysym);
   // One XTest event (motion, button or key) at root coordinates, then a sync.
   void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
 

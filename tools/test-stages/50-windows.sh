@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows DLLs, 64- and 32-bit: cross-built, then their test programs run
 # under Wine (the panel's under Xvfb), and their export and import tables read.
+# The panel tests' driver and the headless renderer they compare with are
+# Linux programs of the build/ tree.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+tools/build.sh build
 tools/build-windows.sh win64 win32
 for target in win64 win32; do
   echo "-- $target"
