@@ -242,7 +242,6 @@ void Lv2Driver::process(const BlockCall& call, float* const* inputs, float* cons
 }
 
 void Lv2Driver::run(uint32_t frames) {
-  const float groovesBefore = readValue[kGroovesPort];
   for (uint32_t port = 0; port < kControls; ++port) {
     if (controlCell[port] != nullptr && !std::isnan(*controlCell[port])) readValue[port] = *controlCell[port];
   }
@@ -252,9 +251,17 @@ void Lv2Driver::run(uint32_t frames) {
   for (float x : stranger) {
     if (x != 0.5f) fail("the plug-in wrote through a port it does not have");
   }
-  // A run of 0 frames may leave a new groove count for the next one.
-  const float bound = frames > 0 ? grooveBound(readValue[kGroovesPort])
-                                 : std::max(grooveBound(groovesBefore), grooveBound(readValue[kGroovesPort]));
+  // A run with frames takes on the groove count it read. A run of none may
+  // leave a new count waiting for the next run with frames (however many
+  // empty runs come first), and the phase in the range of the count before.
+  float bound = grooveBound(readValue[kGroovesPort]);
+  if (frames > 0) {
+    countBound = bound;
+    waitingBound = 0.0f;
+  } else {
+    waitingBound = std::max(waitingBound, bound);
+    bound = std::max(countBound, waitingBound);
+  }
   if (controlCell[kPhasePort] != nullptr) {
     const float phase = *controlCell[kPhasePort];
     if (!(phase >= 0.0f && phase < bound)) fail("the groove phase output is outside 0 up to the groove count", phase);

@@ -59,6 +59,10 @@ class Lv2Driver final : public SessionDriver {
   std::unique_ptr<float> controlCell[11];
   float hostValue[11] = {};
   float readValue[11] = {};
+  // The groove phase's bound for the count the last run with frames took on,
+  // and the largest for the counts empty runs have read since.
+  float countBound = 4.0f;
+  float waitingBound = 0.0f;
   // Any port index the plug-in does not have is connected to this; nothing may write it.
   std::vector<float> stranger;
   // What the audio ports point at between blocks: the plug-in may only use
