@@ -89,21 +89,31 @@ void remap(const FrameSettings& settings, ChannelBuffers& buffers) {
     const float gain = settings.grooveGain[g];
     const float ratio = settings.grooveRatio[g];
     const int16_t* offset = map.offset[g];
+    // The bin below as this pass leaves it, kept at hand rather than read
+    // back from the store just made.
+    float belowMag = 0.0f, belowFreq = 0.0f;
     // Bins past the last block with a source have none: nothing happens there.
     for (int32_t block = 0; block < map.blocks[g]; ++block) {
       const float* binMag = buffers.binMag + map.blockBase[g][block];
       const float* binFreq = buffers.binFreq + map.blockBase[g][block];
       for (int32_t k = block * kLanesPerBlock; k < (block + 1) * kLanesPerBlock; ++k) {
-        if (offset[k] == kNoSource) continue;  // bin 0, or past the top bin
+        if (offset[k] == kNoSource) {  // bin 0, or past the top bin: left as it is
+          belowMag = mag[k];
+          belowFreq = freq[k];
+          continue;
+        }
+        float m = mag[k], f = freq[k];
         const float v = binMag[offset[k]] * gain;
-        if (v > mag[k]) {
-          mag[k] = v;
-          freq[k] = binFreq[offset[k]] * ratio;
+        if (v > m) {
+          m = v;
+          f = binFreq[offset[k]] * ratio;
         }
-        if (freq[k] == 0.0f) {
-          freq[k] = freq[k - 1];
-          mag[k] = mag[k - 1];
+        if (f == 0.0f) {  // a hole takes the bin below
+          m = belowMag;
+          f = belowFreq;
         }
+        mag[k] = belowMag = m;
+        freq[k] = belowFreq = f;
       }
     }
   }
