@@ -28,6 +28,29 @@ void writeSilence(float** outputs, int32_t frames) {
   }
 }
 
+// A segment's input into the frame; NaN and infinity count as silence.
+// One-sample segments (hosts that split blocks at every automation point)
+// skip the loop's set-up.
+inline void takeInput(float* __restrict frame, const float* __restrict source, int32_t count) {
+  const auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+  if (source == nullptr) {
+    std::fill(frame, frame + count, 0.0f);
+  } else if (count == 1) {
+    frame[0] = finite(source[0]);
+  } else {
+    for (int32_t i = 0; i < count; ++i) frame[i] = finite(source[i]);
+  }
+}
+
+// A segment's output; one sample needs no call to copy it.
+inline void giveOutput(float* to, const float* from, int32_t count) {
+  if (count == 1) {
+    to[0] = from[0];
+  } else {
+    std::memcpy(to, from, sizeof(float) * static_cast<size_t>(count));
+  }
+}
+
 }  // namespace
 
 GrooveProcessor::GrooveProcessor(int32_t channelCount)
@@ -177,17 +200,12 @@ void GrooveProcessor::runBlock(float** inputs, float** outputs, int32_t frames) 
     const int32_t count = std::min(frames - done, kFrameSize - framePos);
     // All inputs of the segment are read before any output is written.
     for (int32_t ch = 0; ch < channels; ++ch) {
-      float* frame = channelState[ch].inputFrame() + framePos;
-      const float* source = inputs != nullptr ? inputs[ch] : nullptr;
-      for (int32_t i = 0; i < count; ++i) {
-        const float sample = source != nullptr ? source[done + i] : 0.0f;
-        frame[i] = std::isfinite(sample) ? sample : 0.0f;  // NaN and infinity count as silence
-      }
+      const float* source = inputs != nullptr && inputs[ch] != nullptr ? inputs[ch] + done : nullptr;
+      takeInput(channelState[ch].inputFrame() + framePos, source, count);
     }
     for (int32_t ch = 0; ch < channels; ++ch) {
       if (destination[ch] == nullptr) continue;
-      std::memcpy(destination[ch] + done, channelState[ch].outputFrame() + (framePos - kept),
-                  sizeof(float) * static_cast<size_t>(count));
+      giveOutput(destination[ch] + done, channelState[ch].outputFrame() + (framePos - kept), count);
     }
     framePos += count;
     done += count;
