@@ -6,6 +6,11 @@
 //   to its two transforms alone (`frame_vs_transforms`: the transform pairs
 //   are timed between the blocks of the same run, so a busy machine slows
 //   both alike) and the CPU time per sample.
+// - BM_TransformPair: one forward and one inverse 1024-point transform, the
+//   unit the frame costs are given in.
+// - BM_FrameStep: each step of a frame on its own (groove map, analysis,
+//   remapping, synthesis, overlap-add, window, and the remapping of a silent
+//   spectrum), heaviest case, relative to a transform pair.
 // - BM_ManyInstances: 8 stereo instances at render level 4 with 10 grooves,
 //   shared out over 1 or 2 threads; the real-time factor of all of them
 //   together in wall-clock time, and with 2 threads the ratio to 1 thread.
