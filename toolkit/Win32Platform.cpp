@@ -169,10 +169,10 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
           std::lock_guard<std::mutex> lock(presentLock_);
           paintDc_ = dc;
         }
-        events_.windowExposed();  // draws the whole panel, presented through paintDc_
+        // Draws the whole panel; the canvas presents it through paintDc_,
+        // which clips to the update region.
+        events_.windowExposed();
         std::lock_guard<std::mutex> lock(presentLock_);
-        const RECT& r = paint.rcPaint;
-        blit(dc, PanelRect{r.left, r.top, r.right, r.bottom});
         paintDc_ = nullptr;
         EndPaint(hwnd_, &paint);
         return;

@@ -1,11 +1,10 @@
 #include "tests/fuzz/TargetLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "tests/fuzz/FuzzFailure.h"
+#include "tests/support/LibraryLoader.h"
 
 namespace gyrelle::fuzz {
 
@@ -15,12 +14,13 @@ std::string targetLibraryFolder(const char* built) {
 }
 
 void* loadTargetSymbol(const std::string& path, const char* symbol) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  void* library = gyrelle::testing::openLibrary(path, error);
   if (library == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    std::fprintf(stderr, "cannot load %s\n", error.c_str());
     std::exit(1);
   }
-  void* found = dlsym(library, symbol);
+  void* found = gyrelle::testing::librarySymbol(library, symbol);
   if (found == nullptr) {
     std::fprintf(stderr, "%s does not export %s\n", path.c_str(), symbol);
     fail("the library has no entry point");

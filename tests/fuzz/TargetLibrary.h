@@ -1,5 +1,5 @@
 // How a session target finds the built library it fuzzes, as a host does:
-// loaded once with dlopen, one symbol looked up.
+// loaded once (through the tests' loader seam), one symbol looked up.
 #pragma once
 
 #include <string>
