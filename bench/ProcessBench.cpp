@@ -31,7 +31,7 @@
 #include "engine/FrameKernels.h"
 #include "engine/FrameTransforms.h"
 #include "engine/DenormalGuard.h"
-#include "plugin/GrooveEngine.h"
+#include "formats/vst2/GrooveEngine.h"
 
 using namespace gyrelle;
 

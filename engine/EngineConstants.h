@@ -6,7 +6,6 @@
 namespace gyrelle {
 
 constexpr int32_t kNumParams = 9;
-constexpr int32_t kNumPrograms = 16;
 
 enum ParameterIndex : int32_t {
   kRenderLevel = 0,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 
 namespace gyrelle::render {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/ModuleInstance.h"
+#include "toolkit/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "host/ModuleInstance.h"
+#include "toolkit/ModuleInstance.h"
 #include "toolkit/PanelResources.h"
 
 namespace gyrelle {

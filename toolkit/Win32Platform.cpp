@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "host/ModuleInstance.h"
+#include "toolkit/ModuleInstance.h"
 
 namespace gyrelle {
 

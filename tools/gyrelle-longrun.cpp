@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ChannelBuild.h"
+#include "formats/vst2/ChannelBuild.h"
 
 namespace gyrelle::testing {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/PanelEditor.h"
-#include "plugin/GrooveEffect.h"
-#include "plugin/GuiEditor.h"
+#include "formats/vst2/GrooveEffect.h"
+#include "formats/vst2/GuiEditor.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelFrame.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/KnobView.h"
-#include "engine/ChannelBuild.h"
+#include "formats/vst2/ChannelBuild.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/RealtimeGuard.h"
 #include "toolkit/VerticalSlider.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "plugin/GrooveEngine.h"
+#include "formats/vst2/GrooveEngine.h"
 #include "engine/ParameterTable.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/Signals.h"

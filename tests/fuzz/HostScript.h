@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 #include "tests/fuzz/ByteReader.h"
 
 namespace gyrelle {

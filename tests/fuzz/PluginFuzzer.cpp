@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/ChannelBuild.h"
-#include "plugin/GrooveEffect.h"
+#include "formats/vst2/ChannelBuild.h"
+#include "formats/vst2/GrooveEffect.h"
 #include "tests/fuzz/HostScript.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelPlatform.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 #include "tests/fuzz/SessionDriver.h"
 
 namespace gyrelle::fuzz {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 
 #ifndef TEST_INPUTS
 #define TEST_INPUTS 2

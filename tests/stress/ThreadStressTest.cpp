@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ChannelBuild.h"
-#include "plugin/GrooveEffect.h"
+#include "formats/vst2/ChannelBuild.h"
+#include "formats/vst2/GrooveEffect.h"
 #include "tests/stress/OutputCheck.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelPlatform.h"

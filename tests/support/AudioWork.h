@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 
 namespace gyrelle::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 
 namespace gyrelle::testing {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/ModuleInstance.h"
+#include "toolkit/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/ChoiceMenu.h"
 #include "toolkit/HeadlessPlatform.h"

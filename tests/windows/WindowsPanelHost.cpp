@@ -25,7 +25,7 @@
 #include <string>
 #include <thread>
 
-#include "host/VstAbi.h"
+#include "formats/vst2/VstAbi.h"
 #include "tests/support/LibraryLoader.h"
 
 namespace {

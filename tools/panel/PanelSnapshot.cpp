@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "editor/PanelEditor.h"
-#include "plugin/GuiEditor.h"
-#include "plugin/GrooveEffect.h"
+#include "formats/vst2/GuiEditor.h"
+#include "formats/vst2/GrooveEffect.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelFrame.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ChannelBuild.h"
-#include "plugin/GrooveEffect.h"
+#include "formats/vst2/ChannelBuild.h"
+#include "formats/vst2/GrooveEffect.h"
 #include "tools/panel/PanelSnapshot.h"
 
 namespace {
