@@ -14,6 +14,9 @@
 // Level 1 to 4, Num Grooves 2 to 10, Range 0 to 48 semitones, Speed -20 to
 // 20 Hz, the biases -1 to 1, Loudest Pitch 10 to 90 %, the levels -90 to
 // +1.58 dB (-90 dB and below is silence).
+//
+// The indices (kRenderLevel to kWetOutLvl) and kNumParams are in
+// engine/EngineConstants.h, included here.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +77,7 @@ struct ParameterInfo {
 
   // The functions the row names. Call them through the functions below,
   // which check the index and bring values into range first.
-  float (*law)(float value);          // value in 0..1 to plain value, in single precision
+  float (*law)(float value);          // value in 0..1 to plain value
   float (*inverseLaw)(float plain);   // plain value to 0..1
   void (*hostText)(float value, char* text);
 };

@@ -107,13 +107,7 @@ TEST(ParameterTable, TheLawsNumbersAreTheOnesTheProductWasBuiltWith) {
   EXPECT_EQ(static_cast<float>(kLevelFullScale), 1.2f);
   EXPECT_EQ(static_cast<float>(kSpeedScale), 0.001001001f);
   EXPECT_EQ(kRangeSemitones, 48.0f);
-  EXPECT_EQ(speedHz(0.0f), -20.0f);
-  EXPECT_EQ(speedHz(1.0f), 20.0f);
-  EXPECT_EQ(speedHz(0.5f), 0.0f);
-  EXPECT_EQ(overlapForRenderLevel(0.1f), 2);
-  EXPECT_EQ(overlapForRenderLevel(0.25f), 4);
-  EXPECT_EQ(overlapForRenderLevel(0.6f), 8);
-  EXPECT_EQ(overlapForRenderLevel(0.85f), 16);
+  // speedHz and overlapForRenderLevel at their ends: ParameterTextTest.
   EXPECT_EQ(grooveCountFor(0.0f), 2);
   EXPECT_EQ(grooveCountFor(1.0f), 10);
   EXPECT_EQ(grooveCountFor(NAN), 2);
