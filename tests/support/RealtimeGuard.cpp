@@ -129,7 +129,11 @@ bool trapSystemCalls() {
 namespace gyrelle::testing {
 
 std::string audioThreadFindings(const std::function<void()>& work) {
-  work();
+  // The first run on a thread of its own: a process's first threads map
+  // their stacks, arenas and thread-local blocks, which a thread started
+  // later reuses.
+  std::thread first(work);
+  first.join();
   realtimeCounters().reset();
   bool filtered = false;
   std::thread audio([&] {

@@ -34,10 +34,10 @@ void countOnThisThread(bool on);
 // False when the filter could not be installed.
 bool trapSystemCalls();
 
-// Runs `work` once as it is (so that every lazily resolved symbol is bound
-// and every first-use allocation made), then again on a thread of its own,
-// counted and under the system-call trap: answers what was counted there,
-// "" for nothing.
+// Runs `work` on a thread of its own (so that every lazily resolved symbol
+// is bound and every first-use allocation made), then again on another
+// thread, counted and under the system-call trap: answers what was counted
+// there, "" for nothing.
 std::string audioThreadFindings(const std::function<void()>& work);
 
 }  // namespace gyrelle::testing
