@@ -4,36 +4,26 @@
 // thread, and a second connection drives it with real pointer events (XTest).
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <functional>
 #include <thread>
 #include <vector>
 
 #include "tests/support/HeadlessPanelPicture.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kW = 512, kH = 316;
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && Clock::now() < end) sleepMs(5);
-  return done();
-}
+constexpr int16_t kLeft = 100, kTop = 60;  // the host window on the screen
 
 // One connection to the server: the host's top-level windows, read-back and fake input.
 class XConnection : public XTestServer {
@@ -101,7 +91,7 @@ class X11Host : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "no X display (run under tools/with-xvfb.sh)";
     ASSERT_TRUE(instance.valid());
-    top = x.makeTopLevel(100, 60);
+    top = x.makeTopLevel(kLeft, kTop);
     ui = std::make_unique<HostUiThread>(instance, top);
   }
   void TearDown() override { ui.reset(); }
@@ -120,27 +110,17 @@ class X11Host : public ::testing::Test {
     const int until = ui->idles.load() + count;
     waitFor([&] { return ui->idles.load() >= until; });
   }
-  void moveTo(int h, int v) { x.fake(XCB_MOTION_NOTIFY, 0, int16_t(100 + h), int16_t(60 + v)); }
-  void press() { x.fake(XCB_BUTTON_PRESS, 1); }
-  void release() { x.fake(XCB_BUTTON_RELEASE, 1); }
+  void moveTo(int h, int v) { pointer.moveTo(h, v); }
+  void press() { pointer.press(); }
+  void release() { pointer.release(); }
   void click(int h, int v) {
-    moveTo(h, v);
-    press();
-    release();
+    pointer.click(h, v);
     idleFor(3);
   }
   // The window's pixels once the panel's drawing requests (on its own
   // connection) have all reached the server: two reads 40 ms apart agree.
   std::vector<uint32_t> settledRead(xcb_window_t win) {
-    std::vector<uint32_t> last = x.read(win);
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
-      sleepMs(40);
-      std::vector<uint32_t> now = x.read(win);
-      if (now == last) break;
-      last = std::move(now);
-    }
-    return last;
+    return settledPixels([&] { return x.read(win); }, [] { sleepMs(40); }, 75);
   }
   // True once the window shows `expected` (within 3 s).
   bool shows(xcb_window_t win, const std::vector<uint32_t>& expected) {
@@ -165,6 +145,7 @@ class X11Host : public ::testing::Test {
   }
 
   XConnection x;
+  XTestPointer pointer{x, kLeft, kTop};
   Instance instance{"gyrelle-mono"};
   xcb_window_t top = 0;
   std::unique_ptr<HostUiThread> ui;

@@ -12,7 +12,8 @@
 
 #include "engine/FrameKernels.h"
 #include "engine/GrooveProcessor.h"
-#include "tests/engine/ProcessorFixture.h"
+#include "tests/engine/ProcessorRun.h"
+#include "tests/support/Signals.h"
 
 using namespace gyrelle;
 using namespace gyrelle::testing;
@@ -95,37 +96,17 @@ TEST(FrameKernels, RemappingGivesExactlyTheBinsOfThePlainLoop) {
   }
 }
 
-double snrDb(const std::vector<float>& reference, const std::vector<float>& actual) {
-  double signal = 0.0, noise = 0.0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    signal += static_cast<double>(reference[i]) * reference[i];
-    const double d = static_cast<double>(actual[i]) - reference[i];
-    noise += d * d;
-  }
-  return noise == 0.0 ? INFINITY : 10.0 * std::log10(signal / noise);
-}
-
-std::vector<float> readRecording(const FixtureCase& fixture, size_t length) {
-  std::vector<float> data(length);
-  FILE* file = std::fopen(fixturePath(fixture).c_str(), "rb");
-  if (file == nullptr) return {};
-  const size_t got = std::fread(data.data(), sizeof(float), length, file);
-  std::fclose(file);
-  if (got != length) return {};
-  return data;
-}
-
 // The SSE2 loops give exactly the recorded bits; the AVX2 loops (FMA, wider
 // vectors) keep within 90 dB of them and of the SSE2 loops.
 TEST(FrameKernels, EveryInstructionSetReproducesTheRecordedOutput) {
   for (const FixtureCase& fixture : fixtureCases()) {
     SCOPED_TRACE(fixture.name);
-    const std::vector<float> baseline = renderWithKernels(baselineFrameKernels(), fixture);
+    const std::vector<float> baseline = renderFixture(fixture, &baselineFrameKernels());
     const std::vector<float> recorded = readRecording(fixture, baseline.size());
     ASSERT_EQ(recorded.size(), baseline.size());
     EXPECT_EQ(std::memcmp(recorded.data(), baseline.data(), baseline.size() * sizeof(float)), 0);
     if (const FrameKernels* wide = wideFrameKernels()) {
-      const std::vector<float> widened = renderWithKernels(*wide, fixture);
+      const std::vector<float> widened = renderFixture(fixture, wide);
       const double snr = snrDb(recorded, widened);
       EXPECT_GE(snr, 90.0);
       EXPECT_GE(snrDb(baseline, widened), 90.0);

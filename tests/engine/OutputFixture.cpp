@@ -1,8 +1,27 @@
 #include "tests/engine/OutputFixture.h"
 
-#include "tests/support/LoadedPlugin.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "tests/support/Signals.h"
 
 namespace gyrelle::testing {
+
+namespace {
+
+// On a CPU with AVX2 the effect takes the sine and cosine of the synthesis
+// phases from FMA polynomials of its own, which differ from the recorded
+// SSE2 output in the last bits (137 to 141 dB below the signal): the floor
+// below is what holds everywhere, for the Linux libraries and the Windows
+// DLLs alike. The SSE2 frame loops, forced, still give exactly the recorded
+// bits (engine_frame_kernels_test checks that, on Windows too).
+constexpr bool kRequireBitIdentical = false;
+constexpr double kMinimumSnrDb = 120.0;
+
+}  // namespace
 
 const std::vector<FixtureCase>& fixtureCases() {
   // Render level 0.1/0.35/0.6/0.85 picks overlap 2/4/8/16.
@@ -46,11 +65,9 @@ std::vector<float> fixtureInput(int32_t channel, size_t frames) {
   return x;
 }
 
-std::vector<std::vector<float>> renderFixtureCase(const FixtureCase& fixture) {
-  Instance instance(fixture.plugin);
-  instance.start(kFixtureRate, kFixtureBlock);
-  for (const ParameterWrite& write : fixture.settings) instance.setParameter(write.index, write.value);
-  const int32_t inputs = instance.effect()->numInputs;
+std::vector<float> playFixture(const FixtureCase& fixture, int32_t inputs, const ParameterWriter& write,
+                               const SignalRunner& run) {
+  for (const ParameterWrite& setting : fixture.settings) write(setting.index, setting.value);
   std::vector<std::vector<float>> first, second;
   const size_t half = (kFixtureFrames / 2 / kFixtureBlock) * kFixtureBlock;
   for (int32_t ch = 0; ch < inputs; ++ch) {
@@ -58,16 +75,55 @@ std::vector<std::vector<float>> renderFixtureCase(const FixtureCase& fixture) {
     first.emplace_back(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(half));
     second.emplace_back(x.begin() + static_cast<std::ptrdiff_t>(half), x.end());
   }
-  std::vector<std::vector<float>> out = instance.run(first, kFixtureBlock);
-  for (const ParameterWrite& write : fixture.automation) instance.setParameter(write.index, write.value);
-  const std::vector<std::vector<float>> rest = instance.run(second, kFixtureBlock);
-  for (int32_t ch = 0; ch < 2; ++ch) out[ch].insert(out[ch].end(), rest[ch].begin(), rest[ch].end());
-  if (inputs == 1) out.resize(1);
-  return out;
+  const std::vector<std::vector<float>> out = run(first);
+  for (const ParameterWrite& automation : fixture.automation) write(automation.index, automation.value);
+  const std::vector<std::vector<float>> rest = run(second);
+  std::vector<float> all;
+  for (int32_t ch = 0; ch < recordedChannels(fixture); ++ch) {
+    all.insert(all.end(), out[ch].begin(), out[ch].end());
+    all.insert(all.end(), rest[ch].begin(), rest[ch].end());
+  }
+  return all;
+}
+
+int32_t recordedChannels(const FixtureCase& fixture) {
+  return std::strcmp(fixture.plugin, "gyrelle-mono") == 0 ? 1 : 2;
 }
 
 std::string fixturePath(const FixtureCase& fixture) {
   return std::string(GYRELLE_SOURCE_DIR) + "/tests/fixtures/output/" + fixture.name + ".f32";
+}
+
+std::vector<float> readRecording(const FixtureCase& fixture, size_t length) {
+  std::vector<float> data(length);
+  FILE* file = std::fopen(fixturePath(fixture).c_str(), "rb");
+  if (file == nullptr) return {};
+  const size_t got = std::fread(data.data(), sizeof(float), length, file);
+  const bool atEnd = std::fgetc(file) == EOF;
+  std::fclose(file);
+  if (got != length || !atEnd) return {};
+  return data;
+}
+
+void expectRecordingReproduced(const FixtureCase& fixture, const std::vector<float>& channels) {
+  SCOPED_TRACE(fixture.name);
+  const size_t count = static_cast<size_t>(recordedChannels(fixture));
+  const std::vector<float> recorded = readRecording(fixture, count * kFixtureFrames);
+  ASSERT_FALSE(recorded.empty()) << "missing or mis-sized " << fixturePath(fixture);
+  ASSERT_EQ(channels.size(), recorded.size());
+  for (size_t ch = 0; ch < count; ++ch) {
+    const float* reference = recorded.data() + ch * kFixtureFrames;
+    const float* actual = channels.data() + ch * kFixtureFrames;
+    // A recording of silence would make the comparison meaningless.
+    ASSERT_GT(rms(std::vector<float>(reference, reference + kFixtureFrames), 0, kFixtureFrames), 0.01)
+        << "channel " << ch;
+    const double snr = snrDb(reference, actual, kFixtureFrames);
+    EXPECT_GE(snr, kMinimumSnrDb) << "channel " << ch;
+    std::printf("%-28s channel %zu against the recording: %.1f dB\n", fixture.name, ch, snr);
+    if (kRequireBitIdentical) {
+      EXPECT_EQ(std::memcmp(reference, actual, kFixtureFrames * sizeof(float)), 0) << "channel " << ch;
+    }
+  }
 }
 
 }  // namespace gyrelle::testing

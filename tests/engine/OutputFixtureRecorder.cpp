@@ -4,14 +4,14 @@
 // Run it only when the output is meant to change, and say why in the commit.
 #include <cstdio>
 
-#include "tests/engine/ProcessorFixture.h"
+#include "tests/engine/ProcessorRun.h"
 
 using namespace gyrelle;
 using namespace gyrelle::testing;
 
 int main() {
   for (const FixtureCase& fixture : fixtureCases()) {
-    const std::vector<float> out = renderWithKernels(baselineFrameKernels(), fixture);
+    const std::vector<float> out = renderFixture(fixture, &baselineFrameKernels());
     const std::string path = fixturePath(fixture);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {

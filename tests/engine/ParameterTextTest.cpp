@@ -8,22 +8,14 @@
 #include <string>
 
 #include "engine/ParameterTable.h"
+#include "tests/engine/TextOf.h"
 
 using namespace gyrelle;
 
 namespace {
 
-std::string decimal(float v) {
-  char text[kNumberTextBytes];
-  decimalText(v, text);
-  return text;
-}
-
-std::string integer(int64_t v) {
-  char text[kNumberTextBytes];
-  integerText(v, text);
-  return text;
-}
+std::string decimal(float v) { return gyrelle::testing::textOf<kNumberTextBytes>(decimalText, v); }
+std::string integer(int64_t v) { return gyrelle::testing::textOf<kNumberTextBytes>(integerText, v); }
 
 TEST(ParameterText, Decimals) {
   EXPECT_EQ(decimal(24.0f), "24");

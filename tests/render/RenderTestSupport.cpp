@@ -13,15 +13,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/LoadedPlugin.h"
+
 namespace gyrelle::render::test {
 
 std::string renderProgram() { return GYRELLE_RENDER_EXE; }
 std::string testPlugin(const std::string& variant) {
   return std::string(TEST_PLUGIN_DIR) + "/test-gain-" + variant + ".so";
 }
-std::string realPlugin(const std::string& build) {
-  return std::string(GYRELLE_PLUGIN_DIR) + "/gyrelle-" + build + ".so";
-}
+std::string realPlugin(const std::string& build) { return gyrelle::testing::pluginPath("gyrelle-" + build); }
 
 std::vector<std::string> RunResult::errLines() const {
   std::vector<std::string> lines;

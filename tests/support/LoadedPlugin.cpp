@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/BlockRunner.h"
 #include "tests/support/LibraryLoader.h"
 
 namespace gyrelle::testing {
@@ -59,16 +60,8 @@ void TestHost::clearCalls() {
   recorded.clear();
 }
 
-LoadedPlugin::LoadedPlugin(const std::string& name) {
-  std::string error;
-  handle = openLibrary(pluginPath(name), error);
-  if (handle == nullptr) throw std::runtime_error(error);
-  entryPoint = reinterpret_cast<PluginEntryProc>(librarySymbol(handle, "VSTPluginMain"));
-  if (entryPoint == nullptr) throw std::runtime_error("no VSTPluginMain");
-}
-
-LoadedPlugin::~LoadedPlugin() {
-  closeLibrary(handle);
+LoadedPlugin::LoadedPlugin(const std::string& name) : Vst2Library(pluginPath(name)) {
+  if (!ok()) throw std::runtime_error(error());
 }
 
 Instance::Instance(const std::string& name) : plugin(name), testHost(new TestHost) {
@@ -116,20 +109,9 @@ void Instance::start(float sampleRate, int32_t blockSize) {
 
 std::vector<std::vector<float>> Instance::run(const std::vector<std::vector<float>>& input, int32_t blockSize,
                                               bool replacing) {
-  const size_t length = input.empty() ? 0 : input[0].size();
-  std::vector<std::vector<float>> output(2, std::vector<float>(length, 0.0f));
-  for (size_t offset = 0; offset < length; offset += static_cast<size_t>(blockSize)) {
-    const int32_t frames = static_cast<int32_t>(std::min(length - offset, static_cast<size_t>(blockSize)));
-    std::vector<float*> ins;
-    for (const auto& channel : input) ins.push_back(const_cast<float*>(channel.data()) + offset);
-    float* outs[2] = {output[0].data() + offset, output[1].data() + offset};
-    if (replacing) {
-      record->processReplacing(record, ins.data(), outs, frames);
-    } else {
-      record->process(record, ins.data(), outs, frames);
-    }
-  }
-  return output;
+  return runInBlocks(input, blockSize, [&](float** ins, float** outs, int32_t frames) {
+    (replacing ? record->processReplacing : record->process)(record, ins, outs, frames);
+  });
 }
 
 }  // namespace gyrelle::testing

@@ -1,6 +1,5 @@
-// Drives a plug-in library the way a host does: loads it (dlopen, or
-// LoadLibrary on Windows), calls the entry point, and from then on uses only
-// the instance record.
+// Drives a plug-in library of this build tree the way a host does: loads
+// it, calls the entry point, and from then on uses only the instance record.
 #pragma once
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "formats/vst2/VstAbi.h"
+#include "tests/support/Vst2Library.h"
 
 namespace gyrelle::testing {
 
@@ -40,19 +40,11 @@ class TestHost {
   std::vector<HostCall> recorded;
 };
 
-class LoadedPlugin {
+// A plug-in library of this build tree, by name; throws when it cannot be
+// loaded or has no entry point.
+class LoadedPlugin : public Vst2Library {
  public:
   explicit LoadedPlugin(const std::string& name);
-  ~LoadedPlugin();
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-  PluginEntryProc entry() const { return entryPoint; }
-  void* library() const { return handle; }
-
- private:
-  void* handle = nullptr;
-  PluginEntryProc entryPoint = nullptr;
 };
 
 // One instance made through the entry point with a TestHost behind it.

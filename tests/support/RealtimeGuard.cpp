@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <thread>
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -121,6 +122,29 @@ bool trapSystemCalls() {
   static sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+}  // namespace gyrelle::testing
+
+namespace gyrelle::testing {
+
+std::string audioThreadFindings(const std::function<void()>& work) {
+  // The first run on a thread of its own: a process's first threads map
+  // their stacks, arenas and thread-local blocks, which a thread started
+  // later reuses.
+  std::thread first(work);
+  first.join();
+  realtimeCounters().reset();
+  bool filtered = false;
+  std::thread audio([&] {
+    filtered = trapSystemCalls();
+    countOnThisThread(true);
+    work();
+    countOnThisThread(false);
+  });
+  audio.join();
+  if (!filtered) return "the system-call trap could not be installed";
+  return realtimeCounters().findings();
 }
 
 }  // namespace gyrelle::testing

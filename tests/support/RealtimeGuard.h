@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace gyrelle::testing {
@@ -32,5 +33,11 @@ RealtimeCounters& realtimeCounters();
 void countOnThisThread(bool on);
 // False when the filter could not be installed.
 bool trapSystemCalls();
+
+// Runs `work` on a thread of its own (so that every lazily resolved symbol
+// is bound and every first-use allocation made), then again on another
+// thread, counted and under the system-call trap: answers what was counted
+// there, "" for nothing.
+std::string audioThreadFindings(const std::function<void()>& work);
 
 }  // namespace gyrelle::testing

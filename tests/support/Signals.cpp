@@ -75,6 +75,16 @@ double strongestFrequency(const std::vector<float>& x, size_t begin, size_t leng
   return best;
 }
 
+double snrDb(const float* reference, const float* actual, size_t length) {
+  double signal = 0.0, noise = 0.0;
+  for (size_t i = 0; i < length; ++i) {
+    signal += static_cast<double>(reference[i]) * reference[i];
+    const double d = static_cast<double>(actual[i]) - reference[i];
+    noise += d * d;
+  }
+  return noise == 0.0 ? INFINITY : 10.0 * std::log10(signal / noise);
+}
+
 double rms(const std::vector<float>& x, size_t begin, size_t length) {
   double sum = 0;
   for (size_t i = 0; i < length; ++i) sum += static_cast<double>(x[begin + i]) * x[begin + i];

@@ -20,6 +20,13 @@ double componentAmplitude(const std::vector<float>& x, size_t begin, size_t leng
 double strongestFrequency(const std::vector<float>& x, size_t begin, size_t length, double sampleRate, double lo,
                           double hi, double step);
 
+// Signal-to-noise ratio in dB of `actual` against `reference`: what differs
+// counts as noise; infinite when nothing does.
+double snrDb(const float* reference, const float* actual, size_t length);
+inline double snrDb(const std::vector<float>& reference, const std::vector<float>& actual) {
+  return snrDb(reference.data(), actual.data(), reference.size() < actual.size() ? reference.size() : actual.size());
+}
+
 double rms(const std::vector<float>& x, size_t begin, size_t length);
 float peak(const std::vector<float>& x);
 

@@ -79,3 +79,41 @@ void XTestServer::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
 }
 
 }  // namespace gyrelle::testing
+
+namespace gyrelle::testing {
+
+void XTestPointer::moveTo(int h, int v) {
+  x.fake(XCB_MOTION_NOTIFY, 0, int16_t(originH + h), int16_t(originV + v));
+}
+
+void XTestPointer::press(uint8_t button) { x.fake(XCB_BUTTON_PRESS, button); }
+
+void XTestPointer::release(uint8_t button) { x.fake(XCB_BUTTON_RELEASE, button); }
+
+void XTestPointer::click(int h, int v, uint8_t button) {
+  moveTo(h, v);
+  press(button);
+  release(button);
+}
+
+bool XTestPointer::type(uint32_t keysym) {
+  const uint8_t code = x.keycode(keysym);
+  if (code == 0) return false;
+  x.fake(XCB_KEY_PRESS, code);
+  x.fake(XCB_KEY_RELEASE, code);
+  return true;
+}
+
+std::vector<uint32_t> settledPixels(const std::function<std::vector<uint32_t>()>& read,
+                                    const std::function<void()>& wait, int attempts) {
+  std::vector<uint32_t> last = read();
+  for (int i = 0; i < attempts; ++i) {
+    wait();
+    std::vector<uint32_t> now = read();
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
+}  // namespace gyrelle::testing

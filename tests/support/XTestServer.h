@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace gyrelle::testing {
@@ -36,5 +37,35 @@ class XTestServer {
   xcb_connection_t* c = nullptr;
   xcb_screen_t* screen = nullptr;
 };
+
+// Real pointer and key input through a server's XTest, at positions relative
+// to a window's top-left corner on the screen.
+class XTestPointer {
+ public:
+  explicit XTestPointer(XTestServer& server, int originH = 0, int originV = 0)
+      : x(server), originH(originH), originV(originV) {}
+
+  void setOrigin(int h, int v) {
+    originH = h;
+    originV = v;
+  }
+  void moveTo(int h, int v);
+  void press(uint8_t button = 1);
+  void release(uint8_t button = 1);
+  // Moves there, then presses and releases.
+  void click(int h, int v, uint8_t button = 1);
+  // Presses and releases the key that types `keysym`; false when no key does.
+  bool type(uint32_t keysym);
+
+ private:
+  XTestServer& x;
+  int originH, originV;
+};
+
+// What a window shows once drawing sent on another connection has all
+// reached the server: `read` again after each `wait` until two reads agree,
+// at most `attempts` times.
+std::vector<uint32_t> settledPixels(const std::function<std::vector<uint32_t>()>& read,
+                                    const std::function<void()>& wait, int attempts);
 
 }  // namespace gyrelle::testing

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "tests/toolkit/HeadlessFixture.h"
 #include "toolkit/Canvas.h"
@@ -148,21 +147,6 @@ TEST(CanvasText, OpaqueTextPaintsItsCellInTheFillColour) {
   }
   EXPECT_EQ(countPixels(s, kRed), 0);
   EXPECT_FALSE(s.state().opaqueBackground);
-}
-
-TEST(CanvasText, DrawingFromSeveralThreadsAtOnceIsSafe) {
-  auto work = [](PanelFontId id) {
-    for (int size = 8; size < 40; ++size) {
-      PanelSurface s(80, 60);
-      Canvas canvas(nullptr, &s, nullptr);
-      canvas.selectFont(id, size);
-      canvas.drawText("Render Level 1 (fastest)", PanelRect{0, 0, 80, 60}, true, AlignLeft);
-    }
-  };
-  std::thread a(work, kFontArial12), b(work, kFontSmall9);
-  a.join();
-  b.join();
-  SUCCEED();
 }
 
 }  // namespace

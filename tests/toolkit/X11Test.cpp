@@ -24,6 +24,7 @@
 #include "toolkit/PanelFrame.h"
 #include "toolkit/TextDisplay.h"
 #include "toolkit/VerticalSlider.h"
+#include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {
@@ -31,8 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t kHandleId = 900;
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The test's own connection: parent windows, read-back and fake input.
 class XServer : public XTestServer {
@@ -54,9 +53,9 @@ class XServer : public XTestServer {
     std::free(r);
     return s;
   }
-  void moveTo(PanelPoint p) { fake(XCB_MOTION_NOTIFY, 0, int16_t(p.h), int16_t(p.v)); }
-  void press(uint8_t button) { fake(XCB_BUTTON_PRESS, button); }
-  void release(uint8_t button) { fake(XCB_BUTTON_RELEASE, button); }
+  void moveTo(PanelPoint p) { pointer.moveTo(p.h, p.v); }
+  void press(uint8_t button) { pointer.press(button); }
+  void release(uint8_t button) { pointer.release(button); }
   // The first keycode of a modifier (0 shift, 2 control, 3 mod1) on this server.
   uint8_t modifierKey(int modifier) {
     auto* map = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
@@ -69,11 +68,9 @@ class XServer : public XTestServer {
     std::free(map);
     return code;
   }
-  void click(PanelPoint p, uint8_t button) {
-    moveTo(p);
-    press(button);
-    release(button);
-  }
+  void click(PanelPoint p, uint8_t button) { pointer.click(p.h, p.v, button); }
+
+  XTestPointer pointer{*this};
 };
 
 // Fills its rect and writes down presses.
@@ -147,13 +144,6 @@ class TrackingHost : public PanelIdleHost {
   void idleWhileTracking() override { ++calls; }
   std::atomic<int> calls{0};
 };
-
-// Waits (on a helper thread) until `done`, at most `ms` milliseconds.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && Clock::now() < end) sleepMs(5);
-  return done();
-}
 
 // Pumps the frame until `done` or the time runs out.
 bool pumpUntil(PanelFrame& frame, const std::function<bool()>& done, int ms = 5000) {

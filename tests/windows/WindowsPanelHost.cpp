@@ -26,7 +26,7 @@
 #include <thread>
 
 #include "formats/vst2/VstAbi.h"
-#include "tests/support/LibraryLoader.h"
+#include "tests/support/Vst2Library.h"
 
 namespace {
 
@@ -181,13 +181,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: windows_panel_host PLUGIN.dll\n");
     return 2;
   }
-  std::string error;
-  void* library = gyrelle::testing::openLibrary(argv[1], error);
-  auto entry = reinterpret_cast<PluginEntryProc>(
-      library != nullptr ? gyrelle::testing::librarySymbol(library, "VSTPluginMain") : nullptr);
-  effect = entry != nullptr ? entry(&hostCallback) : nullptr;
+  const gyrelle::testing::Vst2Library library(argv[1]);
+  effect = library.makeInstance(&hostCallback);
   if (effect == nullptr) {
-    std::fprintf(stderr, "windows_panel_host: no instance from %s %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "windows_panel_host: no instance from %s %s\n", argv[1], library.error().c_str());
     return 1;
   }
   registerClass("GyrellePanelHost", topWindowProcedure);
@@ -204,6 +201,5 @@ int main(int argc, char** argv) {
     DispatchMessageA(&message);
   }
   reader.join();
-  gyrelle::testing::closeLibrary(library);
   return 0;
 }

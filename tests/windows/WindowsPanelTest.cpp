@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {
@@ -41,21 +42,10 @@ struct Options {
   std::string panelDir;
 } options;
 
-using Clock = std::chrono::steady_clock;
 constexpr int kW = 512, kH = 316;
 // X keysyms
 constexpr uint32_t kKeyDown = 0xff54, kKeyReturn = 0xff0d, kKeyShift = 0xffe1, kKeyAlt = 0xffe9;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() >= end) return false;
-    sleepMs(10);
-  }
-  return true;
-}
 
 std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
@@ -231,22 +221,14 @@ class WindowsPanel : public ::testing::Test {
     answer >> word >> originH >> originV;
     ASSERT_EQ(word, "origin");
     ASSERT_FALSE(answer.fail()) << "no panel window in the host's window";
+    pointer.setOrigin(originH, originV);
   }
 
-  void moveTo(int h, int v) { x.fake(XCB_MOTION_NOTIFY, 0, int16_t(originH + h), int16_t(originV + v)); }
-  void press() { x.fake(XCB_BUTTON_PRESS, 1); }
-  void release() { x.fake(XCB_BUTTON_RELEASE, 1); }
-  void click(int h, int v) {
-    moveTo(h, v);
-    press();
-    release();
-  }
-  void type(uint32_t keysym) {
-    const uint8_t code = x.keycode(keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    x.fake(XCB_KEY_PRESS, code);
-    x.fake(XCB_KEY_RELEASE, code);
-  }
+  void moveTo(int h, int v) { pointer.moveTo(h, v); }
+  void press() { pointer.press(); }
+  void release() { pointer.release(); }
+  void click(int h, int v) { pointer.click(h, v); }
+  void type(uint32_t keysym) { ASSERT_TRUE(pointer.type(keysym)) << "no key for keysym " << keysym; }
   // The pointer where no control reacts to it (no hover outline).
   void pointerAway() { moveTo(300, 300); }
 
@@ -296,6 +278,7 @@ class WindowsPanel : public ::testing::Test {
   }
 
   XTestServer x;
+  XTestPointer pointer{x};
   std::unique_ptr<WineHost> host;
   int originH = 0, originV = 0;
 };

@@ -9,6 +9,7 @@
 #include "tests/engine/OutputFixture.h"
 #include "tests/formats/lv2/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/Signals.h"
 
 namespace gyrelle::testing {
 namespace {
@@ -56,16 +57,6 @@ const EqualityCase kCases[] = {
     {"StillSevenGroovesWithDry", {{0, 0.6f}, {1, 0.625f}, {2, 0.5f}, {3, 0.5f}, {7, 1.0f}, {8, 0.4f}}, {}},
     {"ChangesHalfWay", {{3, 0.8f}}, {{1, 1.0f}, {0, 0.6f}, {3, 0.25f}, {2, 0.75f}}},
 };
-
-double snrDb(const std::vector<float>& reference, const std::vector<float>& other) {
-  double signal = 0.0, noise = 0.0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    signal += double(reference[i]) * reference[i];
-    const double d = double(reference[i]) - other[i];
-    noise += d * d;
-  }
-  return noise == 0.0 ? INFINITY : 10.0 * std::log10(signal / noise);
-}
 
 struct Build {
   const char* uri;

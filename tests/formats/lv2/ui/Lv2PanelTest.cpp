@@ -12,6 +12,7 @@
 #include "editor/KnobView.h"
 #include "editor/PanelEditor.h"
 #include "formats/lv2/ui/Lv2Panel.h"
+#include "tests/support/RecordingUiHost.h"
 #include "toolkit/ChoiceMenu.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelFrame.h"
@@ -25,60 +26,6 @@ using lv2::Lv2UiHost;
 
 constexpr uintptr_t kHostWindow = 0x4242;
 
-// What the UI told the host, in order.
-struct HostEvent {
-  enum Kind { Write, TouchOn, TouchOff } kind;
-  uint32_t port;
-  float value;
-};
-
-struct RecordingHost {
-  std::vector<HostEvent> events;
-  int resizes = 0;
-  int width = 0, height = 0;
-
-  static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    auto* self = static_cast<RecordingHost*>(c);
-    ASSERT_EQ(size, sizeof(float));
-    ASSERT_EQ(format, 0u);
-    float v;
-    std::memcpy(&v, buffer, sizeof v);
-    self->events.push_back(HostEvent{HostEvent::Write, port, v});
-  }
-  static void touch(LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
-    static_cast<RecordingHost*>(h)->events.push_back(
-        HostEvent{grabbed ? HostEvent::TouchOn : HostEvent::TouchOff, port, 0.0f});
-  }
-  static int resize(LV2UI_Feature_Handle h, int w, int hgt) {
-    auto* self = static_cast<RecordingHost*>(h);
-    ++self->resizes;
-    self->width = w;
-    self->height = hgt;
-    return 0;
-  }
-
-  std::vector<float> writesTo(uint32_t port) const {
-    std::vector<float> out;
-    for (const HostEvent& e : events)
-      if (e.kind == HostEvent::Write && e.port == port) out.push_back(e.value);
-    return out;
-  }
-  // Every write to `port` lies between one touch on and one touch off of that port.
-  ::testing::AssertionResult bracketed(uint32_t port) const {
-    int state = 0;  // 0 before, 1 touched, 2 released
-    int writes = 0;
-    for (const HostEvent& e : events) {
-      if (e.port != port) continue;
-      if (e.kind == HostEvent::TouchOn && state == 0) state = 1;
-      else if (e.kind == HostEvent::TouchOff && state == 1) state = 2;
-      else if (e.kind == HostEvent::Write && state == 1) ++writes;
-      else return ::testing::AssertionFailure() << "event " << e.kind << " in state " << state;
-    }
-    if (state != 2 || writes == 0) return ::testing::AssertionFailure() << "state " << state << ", " << writes << " writes";
-    return ::testing::AssertionSuccess();
-  }
-};
-
 class Lv2PanelTest : public ::testing::Test {
  protected:
   void SetUp() override { usePanelPlatformForTesting(&platform); }
@@ -89,12 +36,10 @@ class Lv2PanelTest : public ::testing::Test {
 
   void open(bool withTouch = true) {
     Lv2UiHost services;
-    services.write = &RecordingHost::write;
+    services.write = &RecordingUiHost::write;
     services.controller = &host;
-    touch = LV2UI_Touch{&host, &RecordingHost::touch};
-    resize = LV2UI_Resize{&host, &RecordingHost::resize};
-    services.touch = withTouch ? &touch : nullptr;
-    services.resize = &resize;
+    services.touch = withTouch ? &host.touch : nullptr;
+    services.resize = &host.resize;
     panel = new Lv2Panel(services);
     ASSERT_TRUE(panel->open(kHostWindow));
     idle();  // the first Expose paints the whole panel
@@ -117,18 +62,15 @@ class Lv2PanelTest : public ::testing::Test {
   }
 
   HeadlessPlatform platform;
-  RecordingHost host;
-  LV2UI_Touch touch{};
-  LV2UI_Resize resize{};
+  RecordingUiHost host;
   Lv2Panel* panel = nullptr;
 };
 
 TEST_F(Lv2PanelTest, OpensInTheHostWindowAndGivesItsSize) {
   open();
   EXPECT_EQ(window().parent(), kHostWindow);
-  EXPECT_EQ(host.resizes, 1);
-  EXPECT_EQ(host.width, 512);
-  EXPECT_EQ(host.height, 316);
+  ASSERT_EQ(host.sizes.size(), 1u);
+  EXPECT_EQ(host.sizes[0], std::make_pair(512, 316));
   EXPECT_EQ(idle(), 0);
   EXPECT_TRUE(host.events.empty());  // opening writes nothing
 }
@@ -279,7 +221,7 @@ TEST_F(Lv2PanelTest, IdleAnswersOneOnceTheWindowIsGone) {
 TEST_F(Lv2PanelTest, AParentThatIsGoneGivesNoPanel) {
   platform.markParentMissing(kHostWindow);
   Lv2UiHost services;
-  services.write = &RecordingHost::write;
+  services.write = &RecordingUiHost::write;
   services.controller = &host;
   panel = new Lv2Panel(services);
   EXPECT_FALSE(panel->open(kHostWindow));

@@ -24,8 +24,8 @@ class Lv2UiSession : public Lv2UiX11 {
   }
   // The UI's writes to the DSP's ports, applied at its next run.
   void applyWrites() {
-    for (; applied < events.size(); ++applied) {
-      const HostEvent& e = events[applied];
+    for (; applied < host.events.size(); ++applied) {
+      const HostEvent& e = host.events[applied];
       if (e.kind == HostEvent::Write && e.port < 9) dsp.setControl(kSymbols[e.port], e.value);
     }
   }
@@ -79,7 +79,7 @@ TEST_F(Lv2UiSession, TheDspsPhaseTurnsTheDisplayAndPanelEditsReachTheDsp) {
   EXPECT_FLOAT_EQ(dsp.control(2), 42.0f);
   tellUi();  // the host's echo of the value moves nothing further
   idleFor(3);
-  EXPECT_EQ(applied, events.size());
+  EXPECT_EQ(applied, host.events.size());
   dsp.deactivate();
 }
 

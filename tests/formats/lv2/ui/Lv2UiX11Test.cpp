@@ -16,12 +16,13 @@ TEST_F(Lv2UiX11, TheBundleDeclaresAnEmbeddedUiWithIdle) {
   }
   // The UI refuses what it cannot be: no parent, a parent that is gone, another plug-in.
   const LV2_Feature* none[] = {nullptr};
-  EXPECT_EQ(descriptor->instantiate(descriptor, kMono, "", &Lv2UiX11::write, this, &widget, none), nullptr);
+  EXPECT_EQ(descriptor->instantiate(descriptor, kMono, "", &RecordingUiHost::write, &host, &widget, none), nullptr);
   EXPECT_EQ(instantiate(0x7ffffff0u), nullptr);
   const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(top))};
   const LV2_Feature* parentOnly[] = {&parentFeature, nullptr};
-  EXPECT_EQ(descriptor->instantiate(descriptor, "urn:other", "", &Lv2UiX11::write, this, &widget, parentOnly),
-            nullptr);
+  EXPECT_EQ(
+      descriptor->instantiate(descriptor, "urn:other", "", &RecordingUiHost::write, &host, &widget, parentOnly),
+      nullptr);
   EXPECT_TRUE(x.children(top).empty());
 }
 
@@ -31,8 +32,8 @@ TEST_F(Lv2UiX11, APointerDragWritesTheKnobsPortBetweenTouches) {
   const std::vector<xcb_window_t> kids = x.children(top);
   ASSERT_EQ(kids.size(), 1u);
   EXPECT_EQ(kids[0], panelWindow());
-  ASSERT_EQ(sizes.size(), 1u);
-  EXPECT_EQ(sizes[0], std::make_pair(kW, kH));
+  ASSERT_EQ(host.sizes.size(), 1u);
+  EXPECT_EQ(host.sizes[0], std::make_pair(kW, kH));
   idleFor(5);
   EXPECT_EQ(lastIdle, 0);
 
@@ -47,17 +48,17 @@ TEST_F(Lv2UiX11, APointerDragWritesTheKnobsPortBetweenTouches) {
   release();
   idleFor(5);
 
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().kind, HostEvent::TouchOn);
-  EXPECT_EQ(events.back().kind, HostEvent::TouchOff);
+  ASSERT_FALSE(host.events.empty());
+  EXPECT_EQ(host.events.front().kind, HostEvent::TouchOn);
+  EXPECT_EQ(host.events.back().kind, HostEvent::TouchOff);
   float last = 24.0f;
   int writes = 0;
-  for (size_t i = 0; i < events.size(); ++i) {
-    EXPECT_EQ(events[i].port, 2u);
-    if (i == 0 || i + 1 == events.size()) continue;
-    ASSERT_EQ(events[i].kind, HostEvent::Write) << i;
-    EXPECT_GE(events[i].value, last);  // it follows the pointer up
-    last = events[i].value;
+  for (size_t i = 0; i < host.events.size(); ++i) {
+    EXPECT_EQ(host.events[i].port, 2u);
+    if (i == 0 || i + 1 == host.events.size()) continue;
+    ASSERT_EQ(host.events[i].kind, HostEvent::Write) << i;
+    EXPECT_GE(host.events[i].value, last);  // it follows the pointer up
+    last = host.events[i].value;
     ++writes;
   }
   EXPECT_GE(writes, 3);
@@ -90,7 +91,7 @@ TEST_F(Lv2UiX11, PortEventsMoveTheKnobAndTheDisplayAsTheHeadlessPanelDraws) {
   const auto [inDisplay, outside] = differences(speedMoved, turned, 415, 47, 500, 270);
   EXPECT_GT(inDisplay, 20);
   EXPECT_EQ(outside, 0);
-  EXPECT_TRUE(events.empty());  // nothing is written back for the host's own values
+  EXPECT_TRUE(host.events.empty());  // nothing is written back for the host's own values
 }
 
 TEST_F(Lv2UiX11, CloseAndReopenAreClean) {
@@ -132,9 +133,9 @@ TEST_F(Lv2UiX11, AVanishedParentDoesNotCrashTheHost) {
   descriptor->cleanup(handle);
   handle = nullptr;
   // The drag that the window took with it still ends its gesture.
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().kind, HostEvent::TouchOn);
-  EXPECT_EQ(events.back().kind, HostEvent::TouchOff);
+  ASSERT_FALSE(host.events.empty());
+  EXPECT_EQ(host.events.front().kind, HostEvent::TouchOn);
+  EXPECT_EQ(host.events.back().kind, HostEvent::TouchOff);
 }
 
 }  // namespace

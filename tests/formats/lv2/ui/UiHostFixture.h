@@ -24,6 +24,8 @@
 
 #include "engine/ParameterTable.h"
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/RecordingUiHost.h"
+#include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {
@@ -31,8 +33,6 @@ namespace gyrelle::testing {
 constexpr int kW = 512, kH = 316;
 constexpr int16_t kLeft = 100, kTop = 60;  // the host window on the screen
 constexpr char kMono[] = "urn:quillfen:gyrelle:mono";
-
-inline void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The bundle as lilv reads it: the panel's UI for the mono plug-in.
 struct BundleUi {
@@ -73,13 +73,6 @@ inline BundleUi findUi() {
   return found;
 }
 
-// What the UI told the host, in order.
-struct HostEvent {
-  enum Kind { Write, TouchOn, TouchOff } kind;
-  uint32_t port;
-  float value;
-};
-
 class Lv2UiX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,12 +100,12 @@ class Lv2UiX11 : public ::testing::Test {
   // Instantiates the UI in `parent` with every feature the host offers.
   LV2UI_Handle instantiate(uintptr_t parent) {
     const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
-    const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
-    const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+    const LV2_Feature resizeFeature{LV2_UI__resize, &host.resize};
+    const LV2_Feature touchFeature{LV2_UI__touch, &host.touch};
     const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
     const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature, nullptr};
     widget = nullptr;
-    return descriptor->instantiate(descriptor, kMono, GYRELLE_LV2_BUNDLE, &Lv2UiX11::write, this, &widget,
+    return descriptor->instantiate(descriptor, kMono, GYRELLE_LV2_BUNDLE, &RecordingUiHost::write, &host, &widget,
                                    features);
   }
   void idleFor(int count) {
@@ -122,22 +115,15 @@ class Lv2UiX11 : public ::testing::Test {
     }
   }
   void portEvent(uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
-  void moveTo(int h, int v) { x.fake(XCB_MOTION_NOTIFY, 0, int16_t(kLeft + h), int16_t(kTop + v)); }
-  void press() { x.fake(XCB_BUTTON_PRESS, 1); }
-  void release() { x.fake(XCB_BUTTON_RELEASE, 1); }
+  void moveTo(int h, int v) { pointer.moveTo(h, v); }
+  void press() { pointer.press(); }
+  void release() { pointer.release(); }
   xcb_window_t panelWindow() const { return xcb_window_t(reinterpret_cast<uintptr_t>(widget)); }
 
   // The panel's pixels once its drawing (on its own connection) has reached
   // the server: idled until two reads 40 ms apart agree.
   std::vector<uint32_t> settledRead() {
-    std::vector<uint32_t> last = x.read(panelWindow(), kW, kH);
-    for (int i = 0; i < 50; ++i) {
-      idleFor(4);
-      std::vector<uint32_t> now = x.read(panelWindow(), kW, kH);
-      if (now == last) break;
-      last = std::move(now);
-    }
-    return last;
+    return settledPixels([&] { return x.read(panelWindow(), kW, kH); }, [&] { idleFor(4); }, 50);
   }
   // The panel drawn headlessly by gyrelle-panel from the same parameter values.
   std::vector<uint32_t> headlessRendering(const std::vector<std::pair<int, float>>& settings) {
@@ -155,34 +141,17 @@ class Lv2UiX11 : public ::testing::Test {
     return {inside, outside};
   }
 
-  static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    auto* self = static_cast<Lv2UiX11*>(c);
-    float v = NAN;
-    if (size == sizeof v && format == 0) std::memcpy(&v, buffer, sizeof v);
-    self->events.push_back(HostEvent{HostEvent::Write, port, v});
-  }
-  static void touched(LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
-    static_cast<Lv2UiX11*>(h)->events.push_back(
-        HostEvent{grabbed ? HostEvent::TouchOn : HostEvent::TouchOff, port, 0.0f});
-  }
-  static int resized(LV2UI_Feature_Handle h, int w, int hgt) {
-    static_cast<Lv2UiX11*>(h)->sizes.emplace_back(w, hgt);
-    return 0;
-  }
-
   XTestServer x;
+  XTestPointer pointer{x, kLeft, kTop};
+  RecordingUiHost host;
   BundleUi ui;
   void* library = nullptr;
   const LV2UI_Descriptor* descriptor = nullptr;
   const LV2UI_Idle_Interface* idleInterface = nullptr;
-  LV2UI_Resize resize{this, &Lv2UiX11::resized};
-  LV2UI_Touch touch{this, &Lv2UiX11::touched};
   xcb_window_t top = 0;
   LV2UI_Handle handle = nullptr;
   LV2UI_Widget widget = nullptr;
   int lastIdle = -1;
-  std::vector<HostEvent> events;
-  std::vector<std::pair<int, int>> sizes;
 };
 
 }  // namespace gyrelle::testing

@@ -6,7 +6,6 @@
 //
 //   gyrelle-longrun [--minutes N] [--hold M] [--seed S] [LIBRARY]
 // N minutes of automated audio (120), then the test sine held for M minutes (30).
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterTable.h"
 #include "formats/vst2/VstAbi.h"
+#include "tests/support/Signals.h"
+#include "tests/support/Vst2Library.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void referenceSettings(AEffect* e) {
 double testSineSnrDb(Renderer& renderer, long long& clock, double seconds) {
   const auto total = static_cast<long long>(seconds * kRate);
   const auto measured = static_cast<long long>(4.0 * kRate);
-  std::vector<double> y;
+  std::vector<float> y;
   y.reserve(static_cast<size_t>(measured));
   const double step = 2.0 * M_PI * kTestFrequency / kRate;
   for (long long done = 0; done < total; done += 512, clock += 512) {
@@ -135,35 +136,7 @@ double testSineSnrDb(Renderer& renderer, long long& clock, double seconds) {
     renderer.block(512);
     if (done >= total - measured) y.insert(y.end(), renderer.output(0), renderer.output(0) + 512);
   }
-  // Least squares on sin, cos and a constant.
-  double ss = 0, sc = 0, cc = 0, s1 = 0, c1 = 0, n = 0, ys = 0, yc = 0, y1 = 0;
-  for (size_t i = 0; i < y.size(); ++i) {
-    const double s = std::sin(step * static_cast<double>(i)), c = std::cos(step * static_cast<double>(i));
-    ss += s * s, sc += s * c, cc += c * c, s1 += s, c1 += c, n += 1;
-    ys += y[i] * s, yc += y[i] * c, y1 += y[i];
-  }
-  // Solve the 3x3 normal equations by Cramer's rule.
-  const double m[3][3] = {{ss, sc, s1}, {sc, cc, c1}, {s1, c1, n}};
-  const double r[3] = {ys, yc, y1};
-  auto det = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  double coefficient[3];
-  for (int k = 0; k < 3; ++k) {
-    double a[3][3];
-    std::memcpy(a, m, sizeof a);
-    for (int row = 0; row < 3; ++row) a[row][k] = r[row];
-    coefficient[k] = det(a) / det(m);
-  }
-  double signal = 0, noise = 0;
-  for (size_t i = 0; i < y.size(); ++i) {
-    const double fit = coefficient[0] * std::sin(step * static_cast<double>(i)) +
-                       coefficient[1] * std::cos(step * static_cast<double>(i)) + coefficient[2];
-    signal += fit * fit;
-    noise += (y[i] - fit) * (y[i] - fit);
-  }
-  return 10.0 * std::log10(signal / std::fmax(noise, 1e-30));
+  return gyrelle::testing::sineSnrDb(y, 0, y.size(), kTestFrequency, kRate);
 }
 
 void report(long long done, const Renderer& renderer) {
@@ -224,11 +197,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto entry = handle != nullptr ? reinterpret_cast<PluginEntryProc>(dlsym(handle, "VSTPluginMain")) : nullptr;
-  AEffect* effect = entry != nullptr ? entry(&hostCallback) : nullptr;
+  const gyrelle::testing::Vst2Library plugin(library);
+  AEffect* effect = plugin.makeInstance(&hostCallback);
   if (effect == nullptr) {
-    std::fprintf(stderr, "gyrelle-longrun: cannot make an instance of %s\n", library.c_str());
+    std::fprintf(stderr, "gyrelle-longrun: cannot make an instance of %s %s\n", library.c_str(), plugin.error().c_str());
     return 2;
   }
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
@@ -289,7 +261,6 @@ int main(int argc, char** argv) {
   }
   const double cpu = cpuSeconds() - startCpu;
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-  dlclose(handle);
 
   const double audioSeconds = static_cast<double>(renderer.samples) / kRate;
   const bool soundOk = renderer.badSamples == 0;

@@ -6,27 +6,15 @@
 #include <limits>
 #include <string>
 
+#include "tests/engine/TextOf.h"
+
 using namespace gyrelle::valuetext;
 
 namespace {
 
-std::string floatText(float v) {
-  char text[kTextBytes];
-  formatFloat(v, text);
-  return text;
-}
-
-std::string decibelText(float v) {
-  char text[kTextBytes];
-  formatDecibels(v, text);
-  return text;
-}
-
-std::string integerText(int32_t v) {
-  char text[kTextBytes];
-  formatInteger(v, text);
-  return text;
-}
+std::string floatText(float v) { return gyrelle::testing::textOf<kTextBytes>(formatFloat, v); }
+std::string decibelText(float v) { return gyrelle::testing::textOf<kTextBytes>(formatDecibels, v); }
+std::string integerText(int32_t v) { return gyrelle::testing::textOf<kTextBytes>(formatInteger, v); }
 
 TEST(ValueText, FloatTexts) {
   const std::pair<float, const char*> cases[] = {
