@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is missing, builds, and runs every test
-# in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The whole test suite, as CI runs it: installs what is missing, then runs
+# every stage of tools/test-stages in order (the "test" workflow preset:
+# release, sanitizers, fuzzing, Windows), stopping at the first that fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 tools/setup.sh
-for stage in tools/test-stages/*.sh; do
-  echo "== $(basename "$stage" .sh)"
-  bash "$stage"
-done
+cmake --workflow --preset test
 echo "== all tests passed"

@@ -1,22 +1,76 @@
-# cmake --install puts both formats where Linux hosts look for them: the VST 2
+# cmake --install puts the plug-ins where Linux hosts look for them: the VST 2
 # libraries in ~/.vst, the LV2 bundle in ~/.lv2. Other folders:
-# cmake -B build -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
+# cmake --preset release -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
 set(GYRELLE_VST_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder that cmake --install puts the VST 2 plug-ins into")
 set(GYRELLE_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder that cmake --install puts the LV2 bundle into")
 
-if(NOT (TARGET gyrelle_mono AND TARGET gyrelle_stereo AND TARGET gyrelle_lv2_dsp))
-  return()
+# The user's folders by default; the Debian package holds the same in the
+# system folders, /usr/lib/vst and /usr/lib/lv2, a component that only CPack
+# installs.
+if(GYRELLE_BUILD_VST2)
+  install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION "${GYRELLE_VST_DIR}" COMPONENT user)
+  install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION lib/vst COMPONENT system EXCLUDE_FROM_ALL)
+endif()
+if(GYRELLE_BUILD_LV2)
+  # The bundle is the folder of its DSP library, the UI library and the Turtle beside it.
+  install(DIRECTORY $<TARGET_FILE_DIR:gyrelle_lv2_dsp> DESTINATION "${GYRELLE_LV2_DIR}" COMPONENT user
+          USE_SOURCE_PERMISSIONS)
+  install(DIRECTORY $<TARGET_FILE_DIR:gyrelle_lv2_dsp> DESTINATION lib/lv2 COMPONENT system EXCLUDE_FROM_ALL
+          USE_SOURCE_PERMISSIONS)
 endif()
 
-install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION "${GYRELLE_VST_DIR}" COMPONENT user)
-install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION "${GYRELLE_LV2_DIR}" COMPONENT user USE_SOURCE_PERMISSIONS)
+# The package's copyright file, in Debian's machine-readable format: the
+# product under the GPL, and the fonts compiled into the panel under their
+# own licences, whose paragraphs resources/fonts/LICENSE-*.txt hold as
+# Debian's font packages state them.
+function(gyrelle_font_copyright out licence files package)
+  file(READ ${licence} text)
+  string(FIND "${text}" "\nFiles: *\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${licence} has no 'Files: *' paragraph")
+  endif()
+  math(EXPR at "${at} + 10")
+  string(SUBSTRING "${text}" ${at} -1 paragraph)
+  string(STRIP "${paragraph}" paragraph)
+  set(${out} "Files: ${files}\nComment: Compiled unchanged into the libraries that draw the panel, from the Debian package ${package}.\n${paragraph}\n" PARENT_SCOPE)
+endfunction()
+gyrelle_font_copyright(liberation ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
+  "LiberationSans-Regular.ttf LiberationSans-Bold.ttf" fonts-liberation2)
+gyrelle_font_copyright(dejavu ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
+  "DejaVuSans.ttf" fonts-dejavu-core)
+set(copyright ${CMAKE_BINARY_DIR}/doc/copyright)
+file(WRITE ${copyright}.new "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: gyrelle
+Upstream-Contact: QuillfenSoundSoftware
 
-# The Debian package holds both formats in the system folders, /usr/lib/vst
-# and /usr/lib/lv2; only CPack installs this component.
-install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION lib/vst COMPONENT system EXCLUDE_FROM_ALL)
-install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION lib/lv2 COMPONENT system EXCLUDE_FROM_ALL
-  USE_SOURCE_PERMISSIONS)
-# The licences of the fonts compiled into the panel travel with them.
+Files: *
+Copyright: 2026 QuillfenSoundSoftware
+License: GPL-3.0-or-later
+
+${liberation}
+${dejavu}
+License: GPL-3.0-or-later
+ This program is free software: you can redistribute it and/or modify
+ it under the terms of the GNU General Public License as published by
+ the Free Software Foundation, either version 3 of the License, or
+ (at your option) any later version.
+ .
+ This program is distributed in the hope that it will be useful,
+ but WITHOUT ANY WARRANTY; without even the implied warranty of
+ MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the
+ GNU General Public License for more details.
+ .
+ On Debian systems, the complete text of the GNU General Public License
+ version 3 can be found in \"/usr/share/common-licenses/GPL-3\".
+")
+file(COPY_FILE ${copyright}.new ${copyright} ONLY_IF_DIFFERENT)
+file(REMOVE ${copyright}.new)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
+  ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt)
+install(FILES ${copyright} DESTINATION share/doc/gyrelle COMPONENT system EXCLUDE_FROM_ALL)
+# The fonts' licence texts travel with them, as they always have.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
               ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
         DESTINATION share/doc/gyrelle COMPONENT system EXCLUDE_FROM_ALL)
@@ -29,6 +83,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2 and
 set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
  the input move together around a cycle. Mono and stereo builds, as VST 2 plug-ins in /usr/lib/vst and as\
  an LV2 bundle in /usr/lib/lv2.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# A Debian package states its licence in its copyright file (above); an RPM in a field.
+set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -24,4 +24,21 @@ if(GYRELLE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+
+  # libFuzzer, as the compiler links it: with its main for the fuzz targets,
+  # and without it for programs with a main of their own that still want
+  # its coverage and comparison hooks. The compiler does not link the
+  # latter by itself; it names its runtime library folder and architecture
+  # through its builtins library.
+  add_library(gyrelle_fuzzer INTERFACE)
+  target_link_options(gyrelle_fuzzer INTERFACE -fsanitize=fuzzer)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} --rtlib=compiler-rt -print-libgcc-file-name
+    OUTPUT_VARIABLE builtins OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE "libclang_rt.builtins" "libclang_rt.fuzzer_no_main" fuzzer_no_main "${builtins}")
+  if(NOT fuzzer_no_main MATCHES "libclang_rt.fuzzer_no_main" OR NOT EXISTS "${fuzzer_no_main}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no libFuzzer without a main beside '${builtins}' "
+                        "(Debian package libclang-rt-14-dev)")
+  endif()
+  add_library(gyrelle_fuzzer_no_main INTERFACE)
+  target_link_libraries(gyrelle_fuzzer_no_main INTERFACE ${fuzzer_no_main})
 endif()

@@ -1,26 +1,18 @@
-// A registry of pictures compiled into the library, found by numeric id.
-// The toolkit knows ids and bytes only; the files and their ids come from
-// gyrelle_embed_resources() in cmake/GyrelleResources.cmake, whose generated
-// source registers them while the library loads.
+// The panel's pictures, found by numeric resource id (its low 16 bits, as
+// Windows compares them). On Windows they are bitmap resources of the
+// module; elsewhere, files embedded under their id. Both come from
+// gyrelle_embed_pictures() in cmake/GyrelleEmbed.cmake.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "toolkit/EmbeddedFiles.h"
 
 namespace gyrelle {
 
-struct PanelResource {
-  uint32_t id;
-  const uint8_t* data;
-  size_t size;
-  const PanelResource* next;  // registry chain, filled in by registration
-};
+using PanelResource = EmbeddedFile;
 
-// Called by generated code at load time (single-threaded); the entry must
-// live for the whole program.
-void registerPanelResource(PanelResource* resource);
-
-// The bytes registered under `id` (low 16 bits compared), or null. Any thread.
+// The picture's bytes under `id`, or null. Any thread.
 const PanelResource* findPanelResource(uint32_t id);
 
 }  // namespace gyrelle

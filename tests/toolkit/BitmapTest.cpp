@@ -50,6 +50,19 @@ TEST(Bitmaps, ResourceIdsCompareTheirLow16Bits) {
   EXPECT_EQ(findPanelResource(903)->size, findPanelResource(kPal8)->size);
 }
 
+TEST(Bitmaps, APictureTheBuildMakesIsEmbeddedAsACommittedOneIs) {
+  const PanelResource* generated = findPanelResource(904);
+  ASSERT_NE(generated, nullptr);
+  EXPECT_STREQ(generated->name, "generated-handle4.bmp");
+  PanelBitmap* handle = new PanelBitmap(904);
+  ASSERT_EQ(handle->width(), 16);
+  ASSERT_EQ(handle->height(), 12);
+  EXPECT_EQ(handle->picture()->pixel(3, 0), kWhite);
+  EXPECT_EQ(handle->picture()->pixel(3, 1), kVgaGrey);
+  EXPECT_EQ(handle->picture()->pixel(15, 2), kVgaSilver);
+  handle->release();
+}
+
 TEST(Bitmaps, MalformedDataIsRefused) {
   const PanelResource* good = findPanelResource(kRgb);
   ASSERT_NE(good, nullptr);

@@ -1,5 +1,5 @@
 // The compiled-in font data against the font files it was taken from: the
-// labels and byte counts written by hand in assembler must frame each file
+// labels and byte counts of the generated assembler must frame each file
 // exactly, no byte more or less.
 #include <gtest/gtest.h>
 

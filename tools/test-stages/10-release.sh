@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Normal build, every test.
+# The release build, every test.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset release

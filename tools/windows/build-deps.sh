@@ -14,7 +14,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 triple=$arch-w64-mingw32
 toolchain=$root/cmake/toolchains/mingw-w64-$arch.cmake
 prefix=$deps/prefix
-recipe=$(sha1sum "$0" "$toolchain" "$root/cmake/toolchains/mingw-w64.cmake" | sha1sum | cut -c1-12)
+# The recipe's checksum is of the files' contents, not their paths, so a deps
+# folder copied from another checkout of the same recipe is used as it is.
+recipe=$(cat "$0" "$toolchain" "$root/cmake/toolchains/mingw-w64.cmake" | sha1sum | cut -c1-12)
 jobs=$(nproc)
 mkdir -p "$deps/src" "$prefix"
 

@@ -5,7 +5,13 @@
 # The Wine prefix lives in the build tree beside the program's bin/ or
 # tests/ folder (WINEPREFIX overrides it) and is made once, under a lock, so
 # tests that start at the same time share it. Wine's own messages are off.
+# Without a DISPLAY (the Windows test presets clear it) the program gets a
+# private Xvfb of its own, for the windows it opens.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$here/../with-xvfb.sh" "$here/wine-run.sh" "$@"
+fi
 program=$1
 if [ -z "${WINEPREFIX:-}" ]; then
   tree=$(cd "$(dirname "$program")/.." && pwd)
