@@ -1,0 +1,112 @@
+#include "formats/clap/ClapParameters.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "engine/ParameterTable.h"
+#include "formats/common/ParameterChanges.h"
+
+namespace gyrelle::clap {
+
+namespace {
+
+constexpr char kBypassName[] = "Bypass";
+
+bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+
+void copyText(char* to, const char* from, size_t capacity) {
+  std::strncpy(to, from, capacity - 1);
+  to[capacity - 1] = '\0';
+}
+
+// The text without the padding of the fixed-width VST 2 texts.
+const char* trimmed(char* text) {
+  size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+  while (*text == ' ') ++text;
+  return text;
+}
+
+}  // namespace
+
+int32_t indexForId(ClapId id) {
+  if (id < uint32_t(kNumParams)) return int32_t(id);
+  return id == kBypassId ? kBypassIndex : -1;
+}
+
+ClapId idForIndex(int32_t index) { return isParameter(index) ? ClapId(index) : kBypassId; }
+
+bool describeParameter(uint32_t listIndex, ClapParamInfo& info) {
+  if (listIndex >= kParamCount) return false;
+  std::memset(&info, 0, sizeof info);
+  const int32_t index = int32_t(listIndex);
+  if (index == kBypassIndex) {
+    info.id = kBypassId;
+    info.flags = kParamIsBypass | kParamIsStepped | kParamIsAutomatable;
+    copyText(info.name, kBypassName, sizeof info.name);
+    info.minValue = 0.0;
+    info.maxValue = 1.0;
+    info.defaultValue = 0.0;
+    return true;
+  }
+  const ParameterInfo* parameter = parameterInfo(index);
+  info.id = ClapId(index);
+  info.flags = kParamIsAutomatable;
+  copyText(info.name, parameter->name, sizeof info.name);
+  info.minValue = 0.0;
+  info.maxValue = 1.0;
+  info.defaultValue = parameter->defaultValue;
+  return true;
+}
+
+double clapFromProcessor(int32_t index, float value) {
+  if (index == kBypassIndex) return value >= 0.5f ? 1.0 : 0.0;
+  return double(clampParameter(value));
+}
+
+float processorFromClap(int32_t index, double value) {
+  if (std::isnan(value)) return NAN;
+  if (index == kBypassIndex) return value >= 0.5 ? 1.0f : 0.0f;
+  return clampParameter(float(value));
+}
+
+bool clapValueText(int32_t index, double value, char* text, uint32_t capacity) {
+  if (text == nullptr || capacity == 0) return false;
+  if (index == kBypassIndex) {
+    copyText(text, value >= 0.5 ? "On" : "Off", capacity);
+    return true;
+  }
+  if (!isParameter(index) || std::isnan(value)) return false;
+  char raw[64] = {};
+  parameterValueText(index, processorFromClap(index, value), raw);
+  char full[96];
+  const char* unit = parameterInfo(index)->label;
+  std::strcpy(full, trimmed(raw));
+  if (unit[0] != '\0') {
+    std::strcat(full, " ");
+    std::strcat(full, unit);
+  }
+  if (std::strlen(full) + 1 > capacity) return false;
+  std::strcpy(text, full);
+  return true;
+}
+
+bool clapValueFromText(int32_t index, const char* text, double& value) {
+  if (text == nullptr || (index != kBypassIndex && !isParameter(index))) return false;
+  while (*text == ' ') ++text;
+  if (index == kBypassIndex) {
+    if (std::strcmp(text, "On") == 0 || std::strcmp(text, "on") == 0) value = 1.0;
+    else if (std::strcmp(text, "Off") == 0 || std::strcmp(text, "off") == 0) value = 0.0;
+    else return false;
+    return true;
+  }
+  double parsed = 0.0;
+  const char* end = text + std::strlen(text);
+  const std::from_chars_result result = std::from_chars(text, end, parsed);
+  if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+  value = double(processorFromClap(index, parsed));
+  return true;
+}
+
+}  // namespace gyrelle::clap
