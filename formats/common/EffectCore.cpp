@@ -85,7 +85,10 @@ void EffectCore::runSegment(float** inputs, float** outputs, int32_t offset, int
         const float delayed = line[pos];
         if (out[ch] != nullptr && mix > 0.0f) out[ch][i] = out[ch][i] * (1.0f - mix) + delayed * mix;
       }
-      for (int32_t ch = 0; ch < channels_; ++ch) delay_[size_t(ch) * kLatencyFrames + pos] = in[ch][i];
+      // The bypassed output stays within the range the effect's own output keeps.
+      for (int32_t ch = 0; ch < channels_; ++ch) {
+        delay_[size_t(ch) * kLatencyFrames + pos] = std::clamp(in[ch][i], -1.0f, 1.0f);
+      }
       pos = pos + 1 == kLatencyFrames ? 0 : pos + 1;
     }
     delayPos_ = pos;

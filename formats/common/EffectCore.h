@@ -3,6 +3,7 @@
 // a bypass that passes the dry input delayed by the latency, without clicks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -39,7 +40,7 @@ class EffectCore {
   static constexpr int32_t kFadeFrames = 256;
   GrooveProcessor processor_;
   const int32_t channels_;
-  bool bypassTarget_ = false;
+  std::atomic<bool> bypassTarget_{false};
   int32_t fade_ = 0;  // 0: all wet .. kFadeFrames: all bypassed
   std::unique_ptr<float[]> delay_;  // kLatencyFrames per channel
   int32_t delayPos_ = 0;
