@@ -3,6 +3,7 @@
 # cmake -B build -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
 set(GYRELLE_VST_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder that cmake --install puts the VST 2 plug-ins into")
 set(GYRELLE_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder that cmake --install puts the LV2 bundle into")
+set(GYRELLE_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Folder that cmake --install puts Gyrelle.clap into")
 
 if(NOT (TARGET gyrelle_mono AND TARGET gyrelle_stereo AND TARGET gyrelle_lv2_dsp))
   return()
@@ -16,6 +17,11 @@ install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION "${GYRELLE_LV2_DIR}" COMPONE
 install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION lib/vst COMPONENT system EXCLUDE_FROM_ALL)
 install(DIRECTORY ${GYRELLE_LV2_BUNDLE} DESTINATION lib/lv2 COMPONENT system EXCLUDE_FROM_ALL
   USE_SOURCE_PERMISSIONS)
+# Gyrelle.clap: ~/.clap for the user, /usr/lib/clap in the package.
+if(TARGET gyrelle_clap)
+  install(TARGETS gyrelle_clap LIBRARY DESTINATION "${GYRELLE_CLAP_DIR}" COMPONENT user)
+  install(TARGETS gyrelle_clap LIBRARY DESTINATION lib/clap COMPONENT system EXCLUDE_FROM_ALL)
+endif()
 # The licences of the fonts compiled into the panel travel with them.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
               ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
@@ -25,10 +31,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
 set(CPACK_PACKAGE_VENDOR "QuillfenSoundSoftware")
 set(CPACK_PACKAGE_CONTACT "QuillfenSoundSoftware")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2 and LV2)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, LV2 and CLAP)")
 set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
  the input move together around a cycle. Mono and stereo builds, as VST 2 plug-ins in /usr/lib/vst and as\
- an LV2 bundle in /usr/lib/lv2.")
+ an LV2 bundle in /usr/lib/lv2, and as CLAP plug-ins in /usr/lib/clap.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
