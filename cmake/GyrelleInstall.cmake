@@ -1,6 +1,7 @@
-# cmake --install puts both formats where Linux hosts look for them: the VST 2
-# libraries in ~/.vst, the LV2 bundle in ~/.lv2. Other folders:
-# cmake -B build -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
+# cmake --install puts every format where Linux hosts look for them: the VST 2
+# libraries in ~/.vst, the LV2 bundle in ~/.lv2, Gyrelle.clap in ~/.clap.
+# Other folders: cmake -B build -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
+# -DGYRELLE_CLAP_DIR=/third/dir
 set(GYRELLE_VST_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder that cmake --install puts the VST 2 plug-ins into")
 set(GYRELLE_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder that cmake --install puts the LV2 bundle into")
 set(GYRELLE_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Folder that cmake --install puts Gyrelle.clap into")
