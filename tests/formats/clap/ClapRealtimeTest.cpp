@@ -45,6 +45,10 @@ TEST_P(ClapRealtimeSafety, TheAudioThreadAllocatesLocksAndCallsTheKernelNever) {
     }
   };
   idle(5);
+  ASSERT_TRUE(clap.plugin()->activate(clap.plugin(), 48000.0, 1, 10000));
+  ClapAudioWork work(clap.inputChannels());
+  work.run(clap);  // binds every lazily resolved symbol first
+  work.out.events.clear();
   x.fake(XCB_MOTION_NOTIFY, 0, 340, 180);
   x.fake(XCB_BUTTON_PRESS, 1);
   idle(5);
@@ -53,10 +57,9 @@ TEST_P(ClapRealtimeSafety, TheAudioThreadAllocatesLocksAndCallsTheKernelNever) {
   x.fake(XCB_BUTTON_RELEASE, 1);
   idle(5);
 
-  ASSERT_TRUE(clap.plugin()->activate(clap.plugin(), 48000.0, 1, 10000));
-  ClapAudioWork work(clap.inputChannels());
   realtimeCounters().reset();
   bool filtered = false;
+  int counted[4] = {};
   std::thread audio([&] {
     host.setAudioThread(std::this_thread::get_id());
     filtered = trapSystemCalls();
@@ -65,10 +68,16 @@ TEST_P(ClapRealtimeSafety, TheAudioThreadAllocatesLocksAndCallsTheKernelNever) {
     work.run(clap);
     clap.plugin()->stopProcessing(clap.plugin());
     countOnThisThread(false);
+    // Read before the thread ends: its end frees the thread's own state.
+    const RealtimeCounters& c = realtimeCounters();
+    counted[0] = c.allocations, counted[1] = c.frees, counted[2] = c.locks, counted[3] = c.syscallsTrapped;
   });
   audio.join();
   ASSERT_TRUE(filtered);
-  EXPECT_EQ(realtimeCounters().findings(), "");
+  EXPECT_EQ(counted[0], 0) << "allocations";
+  EXPECT_EQ(counted[1], 0) << "frees";
+  EXPECT_EQ(counted[2], 0) << "locks";
+  EXPECT_EQ(counted[3], 0) << "system calls, the last " << realtimeCounters().lastSyscall;
   // The drag was reported from the audio thread: begin, values, end.
   ASSERT_GE(work.out.events.size(), 3u);
   EXPECT_EQ(work.out.events.front().type, kEventParamGestureBegin);
