@@ -136,8 +136,8 @@ const ClapPluginState kState{stateSave, stateLoad};
 
 // ---- Latency and tail: fixed; main or audio thread ----
 
-uint32_t GYRELLE_CLAP_CALL latency(const ClapPlugin*) { return uint32_t(EffectCore::kLatencyFrames); }
-uint32_t GYRELLE_CLAP_CALL tail(const ClapPlugin*) { return uint32_t(EffectCore::kTailFrames); }
+uint32_t GYRELLE_CLAP_CALL latency(const ClapPlugin*) { return uint32_t(common::EffectCore::kLatencyFrames); }
+uint32_t GYRELLE_CLAP_CALL tail(const ClapPlugin*) { return uint32_t(common::EffectCore::kTailFrames); }
 
 const ClapPluginLatency kLatency{latency};
 const ClapPluginTail kTail{tail};

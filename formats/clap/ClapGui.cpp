@@ -19,10 +19,6 @@ namespace {
 
 bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
 
-// The X connection a panel's events arrive on, for the host's watch; -1
-// where there is none.
-int panelDescriptor(const PanelEditor&) { return -1; }
-
 }  // namespace
 
 ClapGui::ClapGui(ClapInstance& owner) : owner_(owner) {}
@@ -98,7 +94,8 @@ bool ClapGui::setParent(const ClapWindow* window) {
     panel_->closeEditor();
     return false;
   }
-  const int fd = panelDescriptor(*panel_);
+  // The X connection's descriptor (none on Windows): its events are handled when it is readable.
+  const int fd = panel_->eventDescriptor();
   if (owner_.host().registerFd(fd)) fd_ = fd;
   return true;
 }

@@ -57,7 +57,7 @@ void ClapInstance::deactivate() {
   if (!active()) return;
   processing_.store(false, std::memory_order_release);
   active_.store(false, std::memory_order_release);
-  core_.processor().suspend();
+  core_.reset();
 }
 
 bool ClapInstance::startProcessing() {
@@ -68,8 +68,9 @@ bool ClapInstance::startProcessing() {
 
 void ClapInstance::stopProcessing() { processing_.store(false, std::memory_order_release); }
 
+// Between blocks: the stream starts again from silence, the values stay.
 void ClapInstance::reset() {
-  if (active()) core_.processor().suspend();
+  if (active()) core_.reset();
 }
 
 void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames) {
@@ -139,9 +140,10 @@ void ClapInstance::flush(const ClapInputEvents* in, const ClapOutputEvents* out)
   if (active()) {
     core_.process(nullptr, nullptr, 0, changes_);
   } else {
-    for (int32_t k = 0; k < changes_.size(); ++k) {
-      const ParameterChange& change = changes_[k];
-      if (change.index == kBypassIndex) {
+    // No block runs while inactive: the values apply at once, the bypass without a fade.
+    for (int32_t k = 0; k < changes_.count(); ++k) {
+      const common::ParameterChange& change = changes_.at(k);
+      if (change.index == common::kBypassIndex) {
         core_.setBypassedNow(change.value >= 0.5f);
       } else {
         core_.processor().writeParameter(change.index, change.value);
@@ -155,7 +157,7 @@ void ClapInstance::flush(const ClapInputEvents* in, const ClapOutputEvents* out)
 bool ClapInstance::parameterValue(ClapId id, double& value) const {
   const int32_t index = indexForId(id);
   if (index < 0) return false;
-  const float current = index == kBypassIndex ? (core_.bypassed() ? 1.0f : 0.0f) : core_.processor().readParameter(index);
+  const float current = index == common::kBypassIndex ? (core_.bypassed() ? 1.0f : 0.0f) : core_.processor().readParameter(index);
   value = clapFromProcessor(index, current);
   return true;
 }
@@ -164,8 +166,8 @@ bool ClapInstance::saveState(const ClapOutputStream* stream) const {
   if (stream == nullptr || stream->write == nullptr) return false;
   float values[kNumParams];
   for (int32_t k = 0; k < kNumParams; ++k) values[k] = core_.processor().readParameter(k);
-  uint8_t bytes[kStateRecordBytes];
-  encodeStateRecord(values, bytes);
+  uint8_t bytes[common::kStateRecordBytes];
+  common::encodeStateRecord(values, bytes);
   // Streams may take fewer bytes than offered.
   size_t done = 0;
   while (done < sizeof bytes) {
@@ -179,7 +181,7 @@ bool ClapInstance::saveState(const ClapOutputStream* stream) const {
 bool ClapInstance::loadState(const ClapInputStream* stream) {
   if (stream == nullptr || stream->read == nullptr) return false;
   // One byte more than a record: a longer stream is not a record.
-  uint8_t bytes[kStateRecordBytes + 1];
+  uint8_t bytes[common::kStateRecordBytes + 1];
   size_t done = 0;
   while (done < sizeof bytes) {
     const int64_t read = stream->read(stream, bytes + done, sizeof bytes - done);
@@ -188,7 +190,7 @@ bool ClapInstance::loadState(const ClapInputStream* stream) {
     done += size_t(read);
   }
   float values[kNumParams];
-  if (!decodeStateRecord(bytes, done, values)) return false;
+  if (!common::decodeStateRecord(bytes, done, values)) return false;
   for (int32_t k = 0; k < kNumParams; ++k) core_.processor().writeParameter(k, values[k]);
   host_.rescanValues();
   return true;

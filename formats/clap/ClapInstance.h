@@ -65,8 +65,8 @@ class ClapInstance {
   // Main thread: an edit made on the panel, on its way to the host.
   void queueEdit(const PanelEdit& edit);
 
-  EffectCore& core() { return core_; }
-  const EffectCore& core() const { return core_; }
+  common::EffectCore& core() { return core_; }
+  const common::EffectCore& core() const { return core_; }
   const HostServices& host() const { return host_; }
   int32_t channels() const { return channels_; }
   bool active() const { return active_.load(std::memory_order_acquire); }
@@ -80,8 +80,8 @@ class ClapInstance {
   ClapPlugin plugin_;
   HostServices host_;
   const int32_t channels_;
-  EffectCore core_;
-  ParameterChangeList changes_;  // the reporting call's
+  common::EffectCore core_;
+  common::ParameterChangeList changes_;  // the reporting call's
   EditQueue edits_;
   bool gestureOpen_[kParamCount] = {};  // the reporting call's: begins told to the host
   std::atomic<bool> active_{false};

@@ -32,7 +32,7 @@ const char* trimmed(char* text) {
 
 int32_t indexForId(ClapId id) {
   if (id < uint32_t(kNumParams)) return int32_t(id);
-  return id == kBypassId ? kBypassIndex : -1;
+  return id == kBypassId ? common::kBypassIndex : -1;
 }
 
 ClapId idForIndex(int32_t index) { return isParameter(index) ? ClapId(index) : kBypassId; }
@@ -41,7 +41,7 @@ bool describeParameter(uint32_t listIndex, ClapParamInfo& info) {
   if (listIndex >= kParamCount) return false;
   std::memset(&info, 0, sizeof info);
   const int32_t index = int32_t(listIndex);
-  if (index == kBypassIndex) {
+  if (index == common::kBypassIndex) {
     info.id = kBypassId;
     info.flags = kParamIsBypass | kParamIsStepped | kParamIsAutomatable;
     copyText(info.name, kBypassName, sizeof info.name);
@@ -61,19 +61,19 @@ bool describeParameter(uint32_t listIndex, ClapParamInfo& info) {
 }
 
 double clapFromProcessor(int32_t index, float value) {
-  if (index == kBypassIndex) return value >= 0.5f ? 1.0 : 0.0;
+  if (index == common::kBypassIndex) return value >= 0.5f ? 1.0 : 0.0;
   return double(clampParameter(value));
 }
 
 float processorFromClap(int32_t index, double value) {
   if (std::isnan(value)) return NAN;
-  if (index == kBypassIndex) return value >= 0.5 ? 1.0f : 0.0f;
+  if (index == common::kBypassIndex) return value >= 0.5 ? 1.0f : 0.0f;
   return clampParameter(float(value));
 }
 
 bool clapValueText(int32_t index, double value, char* text, uint32_t capacity) {
   if (text == nullptr || capacity == 0) return false;
-  if (index == kBypassIndex) {
+  if (index == common::kBypassIndex) {
     copyText(text, value >= 0.5 ? "On" : "Off", capacity);
     return true;
   }
@@ -93,9 +93,9 @@ bool clapValueText(int32_t index, double value, char* text, uint32_t capacity) {
 }
 
 bool clapValueFromText(int32_t index, const char* text, double& value) {
-  if (text == nullptr || (index != kBypassIndex && !isParameter(index))) return false;
+  if (text == nullptr || (index != common::kBypassIndex && !isParameter(index))) return false;
   while (*text == ' ') ++text;
-  if (index == kBypassIndex) {
+  if (index == common::kBypassIndex) {
     if (std::strcmp(text, "On") == 0 || std::strcmp(text, "on") == 0) value = 1.0;
     else if (std::strcmp(text, "Off") == 0 || std::strcmp(text, "off") == 0) value = 0.0;
     else return false;

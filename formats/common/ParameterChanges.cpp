@@ -1,41 +1,38 @@
 #include "formats/common/ParameterChanges.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace gyrelle {
+namespace gyrelle::common {
+
+void ParameterChangeList::add(int32_t frame, int32_t index, float value) {
+  if (index < 0 || index >= kChangeIndices || std::isnan(value)) return;
+  if (count_ < kCapacity) {
+    changes_[count_] = Entry{ParameterChange{frame, index, value}, count_};
+    ++count_;
+    return;
+  }
+  Overflow& spill = overflow_[index];
+  if (!spill.present || frame >= spill.frame) spill = Overflow{true, frame, value};
+}
 
 void ParameterChangeList::clear() {
   count_ = 0;
-  if (overflowed_) {
-    for (float& v : overflow_) v = NAN;
-    overflowed_ = false;
-  }
+  for (Overflow& spill : overflow_) spill.present = false;
 }
 
-void ParameterChangeList::add(int32_t frame, int32_t index, float value) {
-  if (index < 0 || index > kBypassIndex) return;
-  if (count_ < kCapacity) {
-    changes_[count_++] = ParameterChange{frame, index, value};
-    return;
-  }
-  if (!overflowed_) {
-    for (float& v : overflow_) v = NAN;
-    overflowed_ = true;
-  }
-  overflow_[index] = value;
+void ParameterChangeList::sortByFrame() {
+  // std::sort works in place: no allocation on the audio thread.
+  std::sort(changes_, changes_ + count_, [](const Entry& a, const Entry& b) {
+    return a.change.frame != b.change.frame ? a.change.frame < b.change.frame : a.order < b.order;
+  });
 }
 
-void ParameterChangeList::sort() {
-  // Insertion sort: lists are short and mostly in order already.
-  for (int32_t k = 1; k < count_; ++k) {
-    const ParameterChange moving = changes_[k];
-    int32_t j = k;
-    while (j > 0 && changes_[j - 1].frame > moving.frame) {
-      changes_[j] = changes_[j - 1];
-      --j;
-    }
-    changes_[j] = moving;
-  }
+bool ParameterChangeList::overflowFor(int32_t index, int32_t& frame, float& value) const {
+  if (index < 0 || index >= kChangeIndices || !overflow_[index].present) return false;
+  frame = overflow_[index].frame;
+  value = overflow_[index].value;
+  return true;
 }
 
-}  // namespace gyrelle
+}  // namespace gyrelle::common

@@ -234,7 +234,9 @@ void ClapDriver::apply(const SessionEvent& event, bool first) {
       if (event.index >= 0 && uint32_t(event.index) <= kParameters) {
         ClapParamInfo info;
         params->getInfo(plugin, uint32_t(event.index), &info);
-        queueValue(info.id, valueFor(info, event.value));
+        const double value = valueFor(info, event.value);
+        if (info.id == kBypassId && value >= 0.5) bypassEngaged = true;
+        queueValue(info.id, value);
       } else {
         queueJunk(uint64_t(uint32_t(event.index)) << 3 | 3, uint32_t(event.index));
       }
@@ -285,6 +287,11 @@ void ClapDriver::process(const BlockCall& call, float* const* inputs, float* con
   const bool noInputs = call.missingInput == BlockCall::kAllInputs;
   const ClapProcess data{-1,        uint32_t(call.frames), nullptr, noInputs ? nullptr : &in, &out,
                          noInputs ? 0u : 1u, 1, &inEvents, &outEvents};
+  for (int32_t ch = 0; ch < channels && !noInputs; ++ch) {
+    for (int32_t i = 0; ins[ch] != nullptr && i < call.frames; ++i) {
+      if (std::isfinite(ins[ch][i])) inputPeak = std::max(inputPeak, std::fabs(ins[ch][i]));
+    }
+  }
   const unsigned modeBefore = _mm_getcsr();
   const int32_t status = plugin->process(plugin, &data);
   if (_mm_getcsr() != modeBefore) fail("the host's floating-point mode was not restored");
@@ -292,6 +299,14 @@ void ClapDriver::process(const BlockCall& call, float* const* inputs, float* con
   pending.clear();
   delivered.clear();
   if (outCount != 0) fail("the plug-in reported edits with no panel open");
+  if (bypassEngaged) {
+    for (float* output : outs) {
+      for (int32_t i = 0; i < call.frames; ++i) {
+        if (!(std::fabs(output[i]) <= inputPeak)) fail("a bypassed output is beyond its input's peak", output[i]);
+        output[i] = std::clamp(output[i], -1.0f, 1.0f);
+      }
+    }
+  }
   checkValues();
 }
 

@@ -66,6 +66,11 @@ class ClapDriver final : public SessionDriver {
   clap::ClapInputEvents inEvents{};
   clap::ClapOutputEvents outEvents{};
   size_t outCount = 0;
+  // A bypass passes the input as it is, beyond -1..1 too: once it has been
+  // on, the outputs are held to the input's peak instead (then limited for
+  // the shared oracles).
+  bool bypassEngaged = false;
+  float inputPeak = 1.0f;
 };
 
 }  // namespace gyrelle::fuzz
