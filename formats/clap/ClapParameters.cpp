@@ -28,6 +28,30 @@ const char* trimmed(char* text) {
   return text;
 }
 
+// The number at the start of a text ("-oo" and "-inf" are minus infinity);
+// what follows it (a unit) is ignored.
+bool readNumber(const char* text, double& number) {
+  while (*text == ' ') ++text;
+  if (std::strncmp(text, "-oo", 3) == 0 || std::strncmp(text, "-inf", 4) == 0) {
+    number = -INFINITY;
+    return true;
+  }
+  if (*text == '+') ++text;
+  const std::from_chars_result result = std::from_chars(text, text + std::strlen(text), number);
+  return result.ec == std::errc() && !std::isnan(number);
+}
+
+// Numbers in the order texts show them: "-0" comes just before "0".
+double ordered(double number) { return number == 0.0 && std::signbit(number) ? -1e-300 : number; }
+
+// The number a parameter's text shows for processor value `value`.
+double shownNumber(int32_t index, float value) {
+  char raw[64] = {};
+  parameterValueText(index, value, raw);
+  double number = 0.0;
+  return readNumber(raw, number) ? ordered(number) : -INFINITY;
+}
+
 }  // namespace
 
 int32_t indexForId(ClapId id) {
@@ -101,11 +125,23 @@ bool clapValueFromText(int32_t index, const char* text, double& value) {
     else return false;
     return true;
   }
-  double parsed = 0.0;
-  const char* end = text + std::strlen(text);
-  const std::from_chars_result result = std::from_chars(text, end, parsed);
-  if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
-  value = double(processorFromClap(index, parsed));
+  double wanted = 0.0;
+  if (!readNumber(text, wanted)) return false;
+  wanted = ordered(wanted);
+  // Every parameter's text grows with its value: the lowest value whose
+  // text reads at least the number typed.
+  float low = 0.0f, high = 1.0f;
+  if (shownNumber(index, high) < wanted) {
+    low = high;
+  } else {
+    for (int step = 0; step < 40 && high - low > 0.0f; ++step) {
+      const float middle = low + 0.5f * (high - low);
+      if (middle <= low || middle >= high) break;
+      (shownNumber(index, middle) >= wanted ? high : low) = middle;
+    }
+    if (shownNumber(index, low) < wanted) low = high;
+  }
+  value = clapFromProcessor(index, low);
   return true;
 }
 

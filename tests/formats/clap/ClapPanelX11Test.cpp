@@ -54,6 +54,7 @@ class ClapPanelX11 : public ::testing::Test {
     ASSERT_TRUE(gui->show(p));
     ASSERT_EQ(host.timers().size(), 1u);
     EXPECT_LE(host.timers()[0].period, 50u);
+    EXPECT_EQ(host.fds().size(), 1u);  // the X connection, watched by the host's loop
   }
 
   // The host's run loop: its timers, its descriptors when readable, and a

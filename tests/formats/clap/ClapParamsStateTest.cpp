@@ -99,7 +99,7 @@ TEST_P(ClapParams, TextsAreTheVstTextsAndReadBack) {
         EXPECT_STREQ(again, text) << "parameter " << index;
       }
     }
-    char small[2];
+    char small[1];  // room for the terminator alone
     EXPECT_FALSE(params.valueToText(p, ClapId(index), 0.5, small, sizeof small));
     EXPECT_FALSE(params.valueToText(p, ClapId(index), 0.5, nullptr, 64));
     double value;
