@@ -152,10 +152,10 @@ TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {
   ASSERT_EQ(before.size(), size_t(kW * kH));
   EXPECT_EQ(differing(before, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {})), 0);
 
-  // The host moves Speed, as automation would: through process.
+  // The host moves Pitch Bias, as automation would: through process.
   ASSERT_TRUE(clap.start());
   InputEvents events;
-  events.value(0, 3, clapValue(3, 0.25f));
+  events.value(0, 4, clapValue(4, 0.25f));
   std::vector<float> in(64), l(64), r(64);
   float* ins[1] = {in.data()};
   float* outs[2] = {l.data(), r.data()};
@@ -163,7 +163,7 @@ TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {
   clap.stop();  // the stream restarts: the groove display stays where the headless panel has it
   const std::vector<uint32_t> moved = settledRead();
   EXPECT_GT(differing(before, moved), 100);
-  EXPECT_EQ(differing(moved, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {{3, 0.25f}})), 0);
+  EXPECT_EQ(differing(moved, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {{4, 0.25f}})), 0);
   EXPECT_TRUE(out.events.empty());  // the host's own values are not echoed
 }
 
