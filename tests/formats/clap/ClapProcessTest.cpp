@@ -17,6 +17,7 @@ namespace gyrelle::testing {
 namespace {
 
 constexpr double kRate = 44100.0;
+constexpr double kPi = 3.14159265358979323846;
 constexpr ClapId kBypass = 100;
 
 struct Build {
@@ -308,7 +309,7 @@ TEST_P(ClapSound, TheBypassPassesTheDryInputDelayedByTheLatencyWithoutClicks) {
   std::vector<std::vector<float>> input;
   for (int32_t ch = 0; ch < build.inputs; ++ch) {
     std::vector<float> x(kFrames);
-    for (size_t i = 0; i < kFrames; ++i) x[i] = float(0.5 * std::sin(2.0 * M_PI * (220.0 + 110.0 * ch) * double(i) / kRate));
+    for (size_t i = 0; i < kFrames; ++i) x[i] = float(0.5 * std::sin(2.0 * kPi * (220.0 + 110.0 * ch) * double(i) / kRate));
     input.push_back(x);
   }
   ClapLibrary library;
