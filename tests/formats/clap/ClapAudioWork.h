@@ -28,9 +28,12 @@ struct ClapAudioWork {
     out.events.reserve(100000);
   }
 
+  // Audio thread. The extension is looked up beforehand, on the main
+  // thread, as hosts do.
   void run(const ClapInstanceHandle& clap) {
     const uint32_t blocks[] = {512, 1, 64, 10000, 4096, 300, 0, 2};
     const ClapPlugin* p = clap.plugin();
+    if (params == nullptr) params = &clap.params();
     for (int round = 0; round < 6; ++round) {
       const bool inPlace = round % 2 == 1 && inputChannels == 2;
       for (int k = 0; k < 8; ++k) {
@@ -41,7 +44,7 @@ struct ClapAudioWork {
         ClapProcess data{-1, blocks[k], nullptr, &inBuffer, &outBuffer, 1, 1, events[k].list(), out.list()};
         p->process(p, &data);
       }
-      clap.params().flush(p, events[round].list(), out.list());
+      params->flush(p, events[round].list(), out.list());
       if (round == 3) p->reset(p);
     }
   }
@@ -50,6 +53,7 @@ struct ClapAudioWork {
   const int32_t inputChannels;
   InputEvents events[8];
   OutputEvents out;
+  const ClapPluginParams* params = nullptr;
 };
 
 }  // namespace gyrelle::testing
