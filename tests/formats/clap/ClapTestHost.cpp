@@ -326,7 +326,7 @@ int64_t GYRELLE_CLAP_CALL writeStream(const ClapOutputStream* stream, const void
 int64_t GYRELLE_CLAP_CALL readStream(const ClapInputStream* stream, void* buffer, uint64_t size) {
   Stream& s = *static_cast<Stream*>(stream->ctx);
   const size_t count = std::min({size_t(size), s.chunk, s.bytes.size() - s.position});
-  std::memcpy(buffer, s.bytes.data() + s.position, count);
+  if (count > 0) std::memcpy(buffer, s.bytes.data() + s.position, count);
   s.position += count;
   return int64_t(count);
 }
