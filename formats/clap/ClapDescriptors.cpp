@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "engine/ProductName.h"
+
 namespace gyrelle::clap {
 
 namespace {
 
-constexpr char kVendor[] = "QuillfenSoundSoftware";
-constexpr char kVersion[] = "1.4.0";
 constexpr char kDescription[] =
     "Endless glissando: pitch-shifted copies of the input that rise or fall for ever.";
 
@@ -15,8 +15,9 @@ const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nu
 const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
 
 const ClapPluginDescriptor kDescriptors[kPluginCount] = {
-    {kClapVersion, kMonoId, "Gyrelle v1.4 MONO", kVendor, "", "", "", kVersion, kDescription, kMonoFeatures},
-    {kClapVersion, kStereoId, "Gyrelle v1.4", kVendor, "", "", "", kVersion, kDescription, kStereoFeatures},
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription,
+     kMonoFeatures},
+    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription, kStereoFeatures},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "formats/clap/ClapParameters.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -20,36 +19,12 @@ void copyText(char* to, const char* from, size_t capacity) {
   to[capacity - 1] = '\0';
 }
 
-// The text without the padding of the fixed-width VST 2 texts.
+// The text without the padding of the fixed-width host texts.
 const char* trimmed(char* text) {
   size_t length = std::strlen(text);
   while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
   while (*text == ' ') ++text;
   return text;
-}
-
-// The number at the start of a text ("-oo" and "-inf" are minus infinity);
-// what follows it (a unit) is ignored.
-bool readNumber(const char* text, double& number) {
-  while (*text == ' ') ++text;
-  if (std::strncmp(text, "-oo", 3) == 0 || std::strncmp(text, "-inf", 4) == 0) {
-    number = -INFINITY;
-    return true;
-  }
-  if (*text == '+') ++text;
-  const std::from_chars_result result = std::from_chars(text, text + std::strlen(text), number);
-  return result.ec == std::errc() && !std::isnan(number);
-}
-
-// Numbers in the order texts show them: "-0" comes just before "0".
-double ordered(double number) { return number == 0.0 && std::signbit(number) ? -1e-300 : number; }
-
-// The number a parameter's text shows for processor value `value`.
-double shownNumber(int32_t index, float value) {
-  char raw[64] = {};
-  parameterValueText(index, value, raw);
-  double number = 0.0;
-  return readNumber(raw, number) ? ordered(number) : -INFINITY;
 }
 
 }  // namespace
@@ -74,37 +49,45 @@ bool describeParameter(uint32_t listIndex, ClapParamInfo& info) {
     info.defaultValue = 0.0;
     return true;
   }
-  const ParameterInfo* parameter = parameterInfo(index);
+  const ParameterInfo& parameter = *parameterInfo(index);
   info.id = ClapId(index);
   info.flags = kParamIsAutomatable;
-  copyText(info.name, parameter->name, sizeof info.name);
-  info.minValue = 0.0;
-  info.maxValue = 1.0;
-  info.defaultValue = parameter->defaultValue;
+  if (parameter.style != ParameterStyle::Continuous) info.flags |= kParamIsStepped;
+  if (parameter.style == ParameterStyle::Choice) info.flags |= kParamIsEnum;
+  copyText(info.name, parameter.name, sizeof info.name);
+  info.minValue = double(parameter.minimum);
+  info.maxValue = double(parameter.maximum);
+  info.defaultValue = double(plainFromValue(index, parameter.defaultValue));
   return true;
 }
 
 double clapFromProcessor(int32_t index, float value) {
   if (index == common::kBypassIndex) return value >= 0.5f ? 1.0 : 0.0;
-  return double(clampParameter(value));
+  return double(plainFromValue(index, value));
 }
 
 float processorFromClap(int32_t index, double value) {
   if (std::isnan(value)) return NAN;
   if (index == common::kBypassIndex) return value >= 0.5 ? 1.0f : 0.0f;
-  return clampParameter(float(value));
+  // Far beyond the range, a double may not fit a float: the range's end does the same.
+  const ParameterInfo* parameter = parameterInfo(index);
+  if (parameter == nullptr) return NAN;
+  const double plain = std::fmin(std::fmax(value, double(parameter->minimum)), double(parameter->maximum));
+  return valueFromPlain(index, float(plain));
 }
 
 bool clapValueText(int32_t index, double value, char* text, uint32_t capacity) {
   if (text == nullptr || capacity == 0) return false;
   if (index == common::kBypassIndex) {
-    copyText(text, value >= 0.5 ? "On" : "Off", capacity);
+    const char* word = value >= 0.5 ? "On" : "Off";
+    if (std::strlen(word) + 1 > capacity) return false;
+    std::strcpy(text, word);
     return true;
   }
   if (!isParameter(index) || std::isnan(value)) return false;
-  char raw[64] = {};
+  char raw[kParameterTextBytes] = {};
   parameterValueText(index, processorFromClap(index, value), raw);
-  char full[96];
+  char full[2 * kParameterTextBytes];
   const char* unit = parameterInfo(index)->label;
   std::strcpy(full, trimmed(raw));
   if (unit[0] != '\0') {
@@ -117,31 +100,39 @@ bool clapValueText(int32_t index, double value, char* text, uint32_t capacity) {
 }
 
 bool clapValueFromText(int32_t index, const char* text, double& value) {
-  if (text == nullptr || (index != common::kBypassIndex && !isParameter(index))) return false;
-  while (*text == ' ') ++text;
+  if (text == nullptr) return false;
   if (index == common::kBypassIndex) {
-    if (std::strcmp(text, "On") == 0 || std::strcmp(text, "on") == 0) value = 1.0;
-    else if (std::strcmp(text, "Off") == 0 || std::strcmp(text, "off") == 0) value = 0.0;
-    else return false;
+    while (*text == ' ') ++text;
+    if (std::strcmp(text, "On") == 0 || std::strcmp(text, "on") == 0) {
+      value = 1.0;
+    } else if (std::strcmp(text, "Off") == 0 || std::strcmp(text, "off") == 0) {
+      value = 0.0;
+    } else {
+      return false;
+    }
     return true;
   }
-  double wanted = 0.0;
-  if (!readNumber(text, wanted)) return false;
-  wanted = ordered(wanted);
-  // Every parameter's text grows with its value: the lowest value whose
-  // text reads at least the number typed.
-  float low = 0.0f, high = 1.0f;
-  if (shownNumber(index, high) < wanted) {
-    low = high;
-  } else {
-    for (int step = 0; step < 40 && high - low > 0.0f; ++step) {
-      const float middle = low + 0.5f * (high - low);
-      if (middle <= low || middle >= high) break;
-      (shownNumber(index, middle) >= wanted ? high : low) = middle;
+  float parsed = 0.0f;
+  if (!isParameter(index) || !parameterFromText(index, text, parsed)) return false;
+  // The plain value whose way back to the processor reads as the text did:
+  // the two laws meet only within a float's last bits, and the texts are
+  // truncated, so the nearest plain values are tried in turn.
+  char wanted[kParameterTextBytes] = {};
+  parameterValueText(index, parsed, wanted);
+  const float plain = plainFromValue(index, parsed);
+  for (int32_t step = 0; step < 16; ++step) {
+    float candidate = plain;
+    for (int32_t k = 0; k < step / 2 + step % 2; ++k) {
+      candidate = std::nextafter(candidate, step % 2 == 1 ? INFINITY : -INFINITY);
     }
-    if (shownNumber(index, low) < wanted) low = high;
+    char shown[kParameterTextBytes] = {};
+    parameterValueText(index, processorFromClap(index, candidate), shown);
+    if (std::strcmp(shown, wanted) == 0) {
+      value = double(candidate);
+      return true;
+    }
   }
-  value = clapFromProcessor(index, low);
+  value = double(plain);
   return true;
 }
 

@@ -40,7 +40,7 @@ TEST(ClapEntry, TheEntryAndTheFactoryDescribeBothPlugins) {
     EXPECT_STREQ(d->id, kIds[k]);
     EXPECT_STREQ(d->name, names[k]);
     EXPECT_STREQ(d->vendor, "QuillfenSoundSoftware");
-    EXPECT_STREQ(d->version, "1.4.0");
+    EXPECT_STREQ(d->version, "1.4");
     const std::vector<std::string> f = features(*d);
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f[0], "audio-effect");

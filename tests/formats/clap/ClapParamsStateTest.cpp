@@ -18,7 +18,21 @@ namespace {
 constexpr ClapId kBypass = 100;
 constexpr const char* kIds[2] = {"com.quillfen.gyrelle.mono", "com.quillfen.gyrelle.stereo"};
 
-double clapValue(int32_t, float vstValue) { return double(vstValue); }
+// A VST 2 value (0..1) as the CLAP parameter's value, in the panel's
+// units, by the parameters' own definitions.
+double clapValue(int32_t index, float vstValue) {
+  const double v = vstValue;
+  switch (index) {
+    case 0: return v < 0.25 ? 1.0 : v < 0.5 ? 2.0 : v < 0.75 ? 3.0 : 4.0;
+    case 1: return std::floor(8.0 * v + 0.5) + 2.0;
+    case 2: return 48.0 * v;
+    case 3: return (v < 0.5 ? -1.0 : 1.0) * (std::pow(1000.0, 2.0 * std::fabs(v - 0.5)) - 1.0) * 20.0 / 999.0;
+    case 4:
+    case 5: return 2.0 * v - 1.0;
+    case 6: return 10.0 + 80.0 * v;
+    default: return v > 0.0 ? 20.0 * std::log10(1.2 * v) : -90.0;
+  }
+}
 
 std::string trim(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -60,9 +74,16 @@ TEST_P(ClapParams, NineParametersAndTheBypassDescribeThemselves) {
       EXPECT_EQ(info.maxValue, 1.0);
       EXPECT_EQ(info.defaultValue, 0.0);
     } else {
+      // The panel's units: render level 1 to 4 and 2 to 10 grooves in whole
+      // steps, semitones, Hz, the biases, percent, dB.
+      const double ranges[9][2] = {{1, 4}, {2, 10}, {0, 48}, {-20, 20}, {-1, 1}, {-1, 1}, {10, 90}, {-90, 1.58}, {-90, 1.58}};
+      EXPECT_NEAR(info.minValue, ranges[k][0], 0.01);
+      EXPECT_NEAR(info.maxValue, ranges[k][1], 0.01);
+      EXPECT_EQ((info.flags & kParamIsStepped) != 0, k < 2);
       EXPECT_EQ(info.id, k);
       EXPECT_EQ(std::string(info.name), vst.text(effGetParamName, int32_t(k)));
-      EXPECT_EQ(info.defaultValue, clapValue(int32_t(k), vst.getParameter(int32_t(k))));
+      const double expected = clapValue(int32_t(k), vst.getParameter(int32_t(k)));
+      EXPECT_NEAR(info.defaultValue, expected, 1e-5 * std::fmax(1.0, std::fabs(expected)));
     }
   }
   ClapParamInfo info;
@@ -83,14 +104,23 @@ TEST_P(ClapParams, TextsAreTheVstTextsAndReadBack) {
   const ClapPlugin* p = clap.plugin();
   for (int32_t index = 0; index < 9; ++index) {
     for (int step = 0; step <= 40; ++step) {
-      const float v = float(step) / 40.0f;
-      vst.setParameter(index, v);
+      // The CLAP value of a VST 2 value, set through flush; the VST 2
+      // library then gets the value the processor holds (from the state
+      // record's nine values at its end) and says its text.
+      InputEvents events;
+      events.value(0, ClapId(index), clapValue(index, float(step) / 40.0f));
+      params.flush(p, events.list(), nullptr);
+      const std::vector<uint8_t> record = clap.save();
+      ASSERT_GE(record.size(), 36u);
+      float held;
+      std::memcpy(&held, record.data() + record.size() - 36 + 4 * size_t(index), 4);
+      vst.setParameter(index, held);
       std::string expected = trim(vst.text(effGetParamDisplay, index));
       const std::string unit = vst.text(effGetParamLabel, index);
       if (!unit.empty()) expected += " " + unit;
       char text[256];
-      ASSERT_TRUE(params.valueToText(p, ClapId(index), clapValue(index, v), text, sizeof text));
-      EXPECT_EQ(std::string(text), expected) << "parameter " << index << " at " << v;
+      ASSERT_TRUE(params.valueToText(p, ClapId(index), clap.value(ClapId(index)), text, sizeof text));
+      EXPECT_EQ(std::string(text), expected) << "parameter " << index << " at step " << step;
       // Text that reads back gives the same text again.
       double back = -1.0;
       if (params.textToValue(p, ClapId(index), text, &back)) {
@@ -124,12 +154,12 @@ TEST_P(ClapParams, FlushWhileInactiveSetsValuesAndReportsNothingBack) {
   ClapTestHost host;
   ClapInstanceHandle clap(library, host, kIds[GetParam()]);
   InputEvents events;
-  events.value(0, 3, clapValue(3, 0.9f));
+  events.value(0, 2, clapValue(2, 0.9f));
   events.value(0, kBypass, 1.0);
-  events.value(0, 3, clapValue(3, 0.2f));  // the later one wins
+  events.value(0, 2, clapValue(2, 0.25f));  // the later one wins
   OutputEvents out;
   clap.params().flush(clap.plugin(), events.list(), out.list());
-  EXPECT_DOUBLE_EQ(clap.value(3), clapValue(3, 0.2f));
+  EXPECT_DOUBLE_EQ(clap.value(2), clapValue(2, 0.25f));
   EXPECT_EQ(clap.value(kBypass), 1.0);
   EXPECT_TRUE(out.events.empty());
   clap.params().flush(clap.plugin(), nullptr, nullptr);
