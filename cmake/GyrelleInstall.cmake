@@ -1,11 +1,13 @@
 # cmake --install puts the plug-ins where Linux hosts look for them: the VST 2
-# libraries in ~/.vst, the LV2 bundle in ~/.lv2. Other folders:
-# cmake --preset release -DGYRELLE_VST_DIR=/some/dir -DGYRELLE_LV2_DIR=/other/dir
+# libraries in ~/.vst, the LV2 bundle in ~/.lv2, Gyrelle.clap in ~/.clap.
+# Other folders: cmake --preset release -DGYRELLE_VST_DIR=/some/dir
+# -DGYRELLE_LV2_DIR=/other/dir -DGYRELLE_CLAP_DIR=/third/dir
 set(GYRELLE_VST_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder that cmake --install puts the VST 2 plug-ins into")
 set(GYRELLE_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder that cmake --install puts the LV2 bundle into")
+set(GYRELLE_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Folder that cmake --install puts Gyrelle.clap into")
 
 # The user's folders by default; the Debian package holds the same in the
-# system folders, /usr/lib/vst and /usr/lib/lv2, a component that only CPack
+# system folders, /usr/lib/vst, /usr/lib/lv2 and /usr/lib/clap, a component that only CPack
 # installs.
 if(GYRELLE_BUILD_VST2)
   install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION "${GYRELLE_VST_DIR}" COMPONENT user)
@@ -17,6 +19,10 @@ if(GYRELLE_BUILD_LV2)
           USE_SOURCE_PERMISSIONS)
   install(DIRECTORY $<TARGET_FILE_DIR:gyrelle_lv2_dsp> DESTINATION lib/lv2 COMPONENT system EXCLUDE_FROM_ALL
           USE_SOURCE_PERMISSIONS)
+endif()
+if(GYRELLE_BUILD_CLAP)
+  install(TARGETS gyrelle_clap LIBRARY DESTINATION "${GYRELLE_CLAP_DIR}" COMPONENT user)
+  install(TARGETS gyrelle_clap LIBRARY DESTINATION lib/clap COMPONENT system EXCLUDE_FROM_ALL)
 endif()
 
 # The package's copyright file, in Debian's machine-readable format: the
@@ -79,10 +85,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
 set(CPACK_PACKAGE_VENDOR "${GYRELLE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${GYRELLE_VENDOR}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2 and LV2)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, LV2 and CLAP)")
 set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
  the input move together around a cycle. Mono and stereo builds, as VST 2 plug-ins in /usr/lib/vst and as\
- an LV2 bundle in /usr/lib/lv2.")
+ an LV2 bundle in /usr/lib/lv2, and as CLAP plug-ins in /usr/lib/clap.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A Debian package states its licence in its copyright file (above); an RPM in a field.
 set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")

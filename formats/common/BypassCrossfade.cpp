@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace gyrelle::common {
 
@@ -10,6 +11,19 @@ namespace {
 constexpr uint32_t kMask = 2 * kFrameSize - 1;
 // A ring position; positions before the start wrap round.
 inline uint32_t slot(int32_t position) { return static_cast<uint32_t>(position) & kMask; }
+
+// `count` input samples into one run of the ring, NaN and infinity as
+// silence: a plain loop the compiler vectorises, as it runs on every block.
+void copyFinite(const float* __restrict from, float* __restrict to, int32_t count) {
+  if (from == nullptr) {
+    std::fill(to, to + count, 0.0f);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = from[i];
+    to[i] = std::fabs(x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+  }
+}
 }  // namespace
 
 BypassCrossfade::BypassCrossfade(int32_t channels) : channels_(channels == 1 ? 1 : 2) {}
@@ -27,13 +41,13 @@ void BypassCrossfade::clear() {
 
 void BypassCrossfade::remember(const float* const* inputs, int32_t frames) {
   piece_ = std::min(std::max(frames, 0), kMaxPiece);
+  // The piece lands in at most two runs of the ring: up to its end, then from its start.
+  const int32_t first = static_cast<int32_t>(slot(writePos_));
+  const int32_t head = std::min(piece_, kRing - first);
   for (int32_t ch = 0; ch < channels_; ++ch) {
     const float* source = inputs != nullptr ? inputs[ch] : nullptr;
-    float* ring = ring_[ch];
-    for (int32_t i = 0; i < piece_; ++i) {
-      const float x = source != nullptr ? source[i] : 0.0f;
-      ring[slot(writePos_ + i)] = std::isfinite(x) ? x : 0.0f;
-    }
+    copyFinite(source, ring_[ch] + first, head);
+    copyFinite(source != nullptr ? source + head : nullptr, ring_[ch], piece_ - head);
   }
 }
 

@@ -4,8 +4,10 @@
 // plug-in's host calls; real pointer and key events (XTest) work the panel,
 // and its pixels, read back from the screen, must equal the headless
 // renderer's picture of the same state.
-//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [gtest options]
-// DIR holds the Linux tree's gyrelle-panel.
+//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [--clap ID] [gtest options]
+// DIR holds the Linux tree's gyrelle-panel. With --clap, PLUGIN is
+// Gyrelle.clap, HOST our CLAP host (ClapPanelHost.cpp) and ID the plug-in it
+// makes; only the CLAP tests run then, and only the VST 2 ones without.
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@ struct Options {
   std::string host;
   std::string plugin;
   std::string panelDir;
+  std::string clapId;
 } options;
 
 constexpr int kW = 512, kH = 316;
@@ -65,7 +68,12 @@ class WineHost {
       dup2(out[1], 1);
       // A crash ends the host at once rather than in Wine's debugger.
       setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 1);
-      execl(runner.c_str(), runner.c_str(), host.c_str(), windowsPlugin.c_str(), static_cast<char*>(nullptr));
+      if (options.clapId.empty()) {
+        execl(runner.c_str(), runner.c_str(), host.c_str(), windowsPlugin.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(runner.c_str(), runner.c_str(), host.c_str(), windowsPlugin.c_str(), options.clapId.c_str(),
+              static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     close(in[0]);
@@ -131,6 +139,11 @@ class WineHost {
       if (std::sscanf(line.c_str(), "automate %d %f", &i, &value) == 2 && i == index) values.push_back(value);
     }
     return values;
+  }
+
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
   }
 
   int idleCalls() {
@@ -284,6 +297,7 @@ class WindowsPanel : public ::testing::Test {
 };
 
 TEST_F(WindowsPanel, PointerAndKeysWorkThePanelAndItsPixelsAreTheHeadlessOnes) {
+  if (!options.clapId.empty()) GTEST_SKIP() << "a VST 2 test";
   open();
   expectShows(headless(), "opened");
 
@@ -374,6 +388,7 @@ TEST_F(WindowsPanel, PointerAndKeysWorkThePanelAndItsPixelsAreTheHeadlessOnes) {
 // The popup's modal loop dispatches the host's own messages: the host may
 // close the editor, or destroy its window, while the popup is open.
 TEST_F(WindowsPanel, ThePopupEndsCleanlyWhateverEndsIt) {
+  if (!options.clapId.empty()) GTEST_SKIP() << "a VST 2 test";
   open();
   const std::vector<uint32_t> panel = headless();
   expectShows(panel, "opened");
@@ -408,12 +423,95 @@ TEST_F(WindowsPanel, ThePopupEndsCleanlyWhateverEndsIt) {
 }
 
 TEST_F(WindowsPanel, TheHostDestroyingItsWindowUnderThePanelIsClean) {
+  if (!options.clapId.empty()) GTEST_SKIP() << "a VST 2 test";
   open();
   expectShows(headless(), "before-destroy");
   EXPECT_EQ(host->ask("destroy"), "destroy");
   EXPECT_EQ(host->ask("origin"), "origin none");
   // Idles, a write from another thread and a click where the panel was
   // reach a panel without a window.
+  EXPECT_EQ(host->ask("set 3 0.2"), "set");
+  click(352, 120);
+  sleepMs(200);
+  EXPECT_EQ(host->ask("close"), "close");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0);
+}
+
+// ---- The CLAP panel, in our CLAP host ----
+
+class WindowsClapPanel : public WindowsPanel {
+ protected:
+  void SetUp() override {
+    if (options.clapId.empty()) GTEST_SKIP() << "a CLAP test";
+    WindowsPanel::SetUp();
+  }
+  // A linear parameter's CLAP value for the panel's 0..1 value `x`.
+  double clapValue(int index, double x) {
+    std::istringstream answer(host->ask("range " + std::to_string(index)));
+    std::string word;
+    int i = -1;
+    double lowest = 0.0, highest = 0.0;
+    answer >> word >> i >> lowest >> highest;
+    return lowest + x * (highest - lowest);
+  }
+  double clapGet(int index) {
+    std::istringstream answer(host->ask("get " + std::to_string(index)));
+    std::string word;
+    int i = -1;
+    double value = -1.0;
+    answer >> word >> i >> value;
+    return value;
+  }
+};
+
+TEST_F(WindowsClapPanel, ADragReachesTheHostBetweenGesturesAndHostValuesMoveThePanel) {
+  open();
+  expectShows(headlessPanelPicture(options.panelDir, {}), "clap-opened");
+
+  // The Range knob (parameter 2, at the middle of its range): 60 pixels up
+  // of the 160 that cover its range.
+  moveTo(240, 120);
+  press();
+  for (int v : {100, 80, 60}) {
+    moveTo(240, v);
+    sleepMs(60);
+  }
+  release();
+  ASSERT_NE(host->waitForLine("end", 0, 10000), "") << "no gesture end";
+  const double expected = clapValue(2, 0.5 + 60.0 / 160.0);
+  int begin = -1, end = -1, values = 0, lastValue = -1;
+  const std::vector<std::string> lines = host->lines();
+  for (int k = 0; k < int(lines.size()); ++k) {
+    if (lines[size_t(k)] == "begin 2" && begin < 0) begin = k;
+    if (lines[size_t(k)] == "end 2") end = k;
+    if (lines[size_t(k)].rfind("automate 2 ", 0) == 0) ++values, lastValue = k;
+  }
+  EXPECT_GE(begin, 0);
+  EXPECT_GT(values, 0);
+  EXPECT_LT(begin, lastValue);
+  EXPECT_LT(lastValue, end);
+  EXPECT_NEAR(clapGet(2), expected, 1e-6);
+  pointerAway();
+  expectShows(headlessPanelPicture(options.panelDir, {{2, float(0.5 + 60.0 / 160.0)}}), "clap-dragged");
+
+  // The host sets Pitch Bias (linear) to a quarter of its range: the knob follows.
+  EXPECT_EQ(host->ask("set 4 " + std::to_string(clapValue(4, 0.25))), "set");
+  expectShows(headlessPanelPicture(options.panelDir, {{2, float(0.5 + 60.0 / 160.0)}, {4, 0.25f}}), "clap-set");
+
+  // Closed, the panel's window is gone; opened again, it shows the same state.
+  EXPECT_EQ(host->ask("close"), "close");
+  EXPECT_EQ(host->ask("origin"), "origin none");
+  open();
+  expectShows(headlessPanelPicture(options.panelDir, {{2, float(0.5 + 60.0 / 160.0)}, {4, 0.25f}}), "clap-reopened");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0) << "a host call broke its thread rule";
+}
+
+TEST_F(WindowsClapPanel, TheHostDestroyingItsWindowUnderThePanelIsClean) {
+  open();
+  EXPECT_EQ(host->ask("destroy"), "destroy");
+  EXPECT_EQ(host->ask("origin"), "origin none");
   EXPECT_EQ(host->ask("set 3 0.2"), "set");
   click(352, 120);
   sleepMs(200);
@@ -438,6 +536,8 @@ int main(int argc, char** argv) {
       std::free(absolute);
     } else if (flag == "--panel-dir") {
       options.panelDir = argv[i + 1];
+    } else if (flag == "--clap") {
+      options.clapId = argv[i + 1];
     } else {
       std::fprintf(stderr, "windows_panel_test: unknown option %s\n", argv[i]);
       return 2;

@@ -1,0 +1,36 @@
+#include "formats/clap/ClapDescriptors.h"
+
+#include <cstring>
+
+#include "engine/ProductName.h"
+
+namespace gyrelle::clap {
+
+namespace {
+
+constexpr char kDescription[] =
+    "Endless glissando: pitch-shifted copies of the input that rise or fall for ever.";
+
+const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nullptr};
+const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
+
+const ClapPluginDescriptor kDescriptors[kPluginCount] = {
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription,
+     kMonoFeatures},
+    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription, kStereoFeatures},
+};
+
+}  // namespace
+
+const ClapPluginDescriptor* pluginDescriptor(uint32_t index) {
+  return index < kPluginCount ? &kDescriptors[index] : nullptr;
+}
+
+int32_t channelsForId(const char* id) {
+  if (id == nullptr) return 0;
+  if (std::strcmp(id, kMonoId) == 0) return 1;
+  if (std::strcmp(id, kStereoId) == 0) return 2;
+  return 0;
+}
+
+}  // namespace gyrelle::clap

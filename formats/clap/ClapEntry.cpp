@@ -1,0 +1,68 @@
+// The library's one exported symbol, clap_entry, and the plug-in factory
+// behind it.
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "formats/clap/ClapAbi.h"
+#include "formats/clap/ClapDescriptors.h"
+#include "formats/clap/ClapInstance.h"
+
+namespace gyrelle::clap {
+namespace {
+
+// Hosts may call init several times (and deinit as often); nothing is kept
+// for the module, so the count only tells whether it is in use.
+std::atomic<int32_t> initCount{0};
+
+// Any thread, never at the same time as any other call into the module.
+bool GYRELLE_CLAP_CALL moduleInit(const char*) {
+  initCount.fetch_add(1);
+  return true;
+}
+
+void GYRELLE_CLAP_CALL moduleDeinit() {
+  int32_t count = initCount.load();
+  while (count > 0 && !initCount.compare_exchange_weak(count, count - 1)) {
+  }
+}
+
+// ---- The factory; every entry thread-safe ----
+
+uint32_t GYRELLE_CLAP_CALL pluginCount(const ClapPluginFactory*) { return kPluginCount; }
+
+const ClapPluginDescriptor* GYRELLE_CLAP_CALL descriptorAt(const ClapPluginFactory*, uint32_t index) {
+  return pluginDescriptor(index);
+}
+
+// Calls nothing of the host's: it may only be used from the plug-in's init on.
+const ClapPlugin* GYRELLE_CLAP_CALL createPlugin(const ClapPluginFactory*, const ClapHost* host, const char* id) {
+  const int32_t channels = channelsForId(id);
+  if (channels == 0 || host == nullptr || !versionIsCompatible(host->clapVersion)) return nullptr;
+  try {
+    ClapInstance* instance = new ClapInstance(pluginDescriptor(uint32_t(channels - 1)), host, channels);
+    return instance->plugin();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+const ClapPluginFactory kFactory{pluginCount, descriptorAt, createPlugin};
+
+// Thread-safe. The factory is static: it answers whether or not init came first.
+const void* GYRELLE_CLAP_CALL factory(const char* id) {
+  return id != nullptr && std::strcmp(id, kPluginFactoryId) == 0 ? &kFactory : nullptr;
+}
+
+}  // namespace
+}  // namespace gyrelle::clap
+
+#if defined(_WIN32)
+#define GYRELLE_CLAP_EXPORT __declspec(dllexport)
+#else
+#define GYRELLE_CLAP_EXPORT __attribute__((visibility("default")))
+#endif
+
+// A constant at namespace scope has internal linkage in C++: extern "C" keeps it exported.
+extern "C" GYRELLE_CLAP_EXPORT const gyrelle::clap::ClapPluginEntry clap_entry = {
+    gyrelle::clap::kClapVersion, gyrelle::clap::moduleInit, gyrelle::clap::moduleDeinit, gyrelle::clap::factory};

@@ -1,0 +1,160 @@
+#include "formats/clap/ClapGui.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/PanelEditor.h"
+#include "formats/clap/ClapInstance.h"
+#include "formats/clap/ClapParameters.h"
+
+namespace gyrelle::clap {
+
+#if defined(_WIN32)
+const char* const ClapGui::kWindowApi = kWindowApiWin32;
+#else
+const char* const ClapGui::kWindowApi = kWindowApiX11;
+#endif
+
+namespace {
+
+bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+
+}  // namespace
+
+ClapGui::ClapGui(ClapInstance& owner) : owner_(owner) {}
+
+ClapGui::~ClapGui() { destroy(); }
+
+bool ClapGui::apiMatches(const char* api) const { return api != nullptr && std::strcmp(api, kWindowApi) == 0; }
+
+bool ClapGui::isApiSupported(const char* api, bool floating) const { return !floating && apiMatches(api); }
+
+bool ClapGui::create(const char* api, bool floating) {
+  // The panel idles from the host's timer: without one it could not move.
+  if (panel_ != nullptr || !isApiSupported(api, floating) || !owner_.host().hasTimerSupport()) return false;
+  panel_.reset(new PanelEditor(this));
+  visible_ = false;
+  return true;
+}
+
+void ClapGui::destroy() {
+  if (panel_ == nullptr) return;
+  releaseHostServices();
+  panel_->closeEditor();
+  panel_.reset();
+  visible_ = false;
+}
+
+void ClapGui::releaseHostServices() {
+  owner_.host().unregisterTimer(timer_);
+  timer_ = kInvalidId;
+  owner_.host().unregisterFd(fd_);
+  fd_ = -1;
+}
+
+// The panel is drawn at one size; the host scales nothing of it.
+bool ClapGui::setScale(double) { return false; }
+
+bool ClapGui::size(uint32_t& width, uint32_t& height) const {
+  if (panel_ == nullptr) return false;
+  const PanelRect bounds = panel_->panelBounds();
+  width = uint32_t(bounds.width());
+  height = uint32_t(bounds.height());
+  return true;
+}
+
+bool ClapGui::resizeHints(ClapGuiResizeHints& hints) const {
+  uint32_t width = 0, height = 0;
+  if (!size(width, height)) return false;
+  hints = ClapGuiResizeHints{false, false, true, width, height};
+  return true;
+}
+
+// The one usable size is the panel's own.
+bool ClapGui::adjustSize(uint32_t& width, uint32_t& height) const { return size(width, height); }
+
+bool ClapGui::setSize(uint32_t width, uint32_t height) {
+  uint32_t panelWidth = 0, panelHeight = 0;
+  return size(panelWidth, panelHeight) && width == panelWidth && height == panelHeight;
+}
+
+bool ClapGui::setParent(const ClapWindow* window) {
+  if (panel_ == nullptr || window == nullptr || !apiMatches(window->api)) return false;
+#if defined(_WIN32)
+  void* parent = window->win32;
+#else
+  void* parent = reinterpret_cast<void*>(uintptr_t(window->x11));
+#endif
+  if (parent == nullptr) return false;
+  releaseHostServices();
+  panel_->openEditor(parent);
+  if (panel_->panelWindow() == 0) return false;
+  for (int32_t k = 0; k < kNumParams; ++k) shown_[k] = parameterValue(k);
+  if (!owner_.host().registerTimer(kTimerPeriodMs, timer_)) {
+    panel_->closeEditor();
+    return false;
+  }
+  // The X connection's descriptor (none on Windows): its events are handled when it is readable.
+  const int fd = panel_->eventDescriptor();
+  if (owner_.host().registerFd(fd)) fd_ = fd;
+  return true;
+}
+
+bool ClapGui::show() {
+  if (panel_ == nullptr) return false;
+  visible_ = true;
+  return true;
+}
+
+bool ClapGui::hide() {
+  if (panel_ == nullptr) return false;
+  visible_ = false;
+  return true;
+}
+
+void ClapGui::onTimer(ClapId timer) {
+  if (panel_ == nullptr || timer != timer_ || timer == kInvalidId) return;
+  followProcessor();
+  if (visible_) idle();
+}
+
+void ClapGui::onFd(int fd) {
+  if (panel_ != nullptr && fd == fd_ && fd >= 0) idle();
+}
+
+void ClapGui::idle() { panel_->editorIdle(); }
+
+void ClapGui::followProcessor() {
+  for (int32_t k = 0; k < kNumParams; ++k) {
+    const float value = parameterValue(k);
+    if (value == shown_[k]) continue;
+    shown_[k] = value;
+    panel_->parameterChanged(k, value);
+  }
+}
+
+float ClapGui::parameterValue(int32_t index) const { return owner_.core().processor().readParameter(index); }
+
+void ClapGui::beginEdit(int32_t index) {
+  if (isParameter(index)) owner_.queueEdit(PanelEdit{PanelEdit::kBegin, idForIndex(index), 0.0});
+}
+
+void ClapGui::performEdit(int32_t index, float value) {
+  if (!isParameter(index) || std::isnan(value)) return;
+  owner_.core().processor().writeParameter(index, value);
+  const float kept = parameterValue(index);
+  shown_[index] = kept;
+  owner_.queueEdit(PanelEdit{PanelEdit::kValue, idForIndex(index), clapFromProcessor(index, kept)});
+  if (panel_ != nullptr) panel_->parameterChanged(index, kept);
+}
+
+void ClapGui::endEdit(int32_t index) {
+  if (isParameter(index)) owner_.queueEdit(PanelEdit{PanelEdit::kEnd, idForIndex(index), 0.0});
+}
+
+GrooveDisplayState ClapGui::grooveDisplayState() const {
+  const GrooveProcessor& processor = owner_.core().processor();
+  return GrooveDisplayState{processor.currentGrooveCount(), processor.currentGroovePhase()};
+}
+
+}  // namespace gyrelle::clap

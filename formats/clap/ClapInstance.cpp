@@ -1,0 +1,203 @@
+#include "formats/clap/ClapInstance.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/DenormalGuard.h"
+#include "formats/clap/ClapCalls.h"
+#include "formats/clap/ClapGui.h"
+#include "formats/common/StateRecord.h"
+
+namespace gyrelle::clap {
+
+namespace {
+
+constexpr uint32_t kLongestBlock = uint32_t(std::numeric_limits<int32_t>::max());
+
+// The channel pointers of a port, null where the host gives none.
+void channelPointers(const ClapAudioBuffer* ports, uint32_t portCount, int32_t wanted, float** channels) {
+  for (int32_t ch = 0; ch < wanted; ++ch) channels[ch] = nullptr;
+  if (ports == nullptr || portCount == 0 || ports[0].data32 == nullptr) return;
+  for (int32_t ch = 0; ch < wanted && uint32_t(ch) < ports[0].channelCount; ++ch) channels[ch] = ports[0].data32[ch];
+}
+
+}  // namespace
+
+ClapInstance::ClapInstance(const ClapPluginDescriptor* descriptor, const ClapHost* host, int32_t channels)
+    : plugin_(pluginCalls()), host_(host), channels_(channels == 1 ? 1 : 2), core_(channels_) {
+  plugin_.desc = descriptor;
+  plugin_.pluginData = this;
+  gui_.reset(new ClapGui(*this));
+}
+
+ClapInstance::~ClapInstance() { gui_.reset(); }
+
+ClapInstance* ClapInstance::from(const ClapPlugin* plugin) {
+  if (plugin == nullptr) return nullptr;
+  ClapInstance* instance = static_cast<ClapInstance*>(plugin->pluginData);
+  // A plug-in object that is not one of ours (or a copy of one) is refused.
+  return instance != nullptr && instance->plugin() == plugin ? instance : nullptr;
+}
+
+bool ClapInstance::init() {
+  host_.lookUpExtensions();
+  return true;
+}
+
+bool ClapInstance::activate(double sampleRate, uint32_t, uint32_t) {
+  if (active()) return false;
+  // A rate a float cannot hold runs as an invalid one does (the processor's fallback).
+  core_.processor().setSampleRate(sampleRate > 0.0 && sampleRate < 1e30 ? float(sampleRate) : NAN);
+  active_.store(true, std::memory_order_release);
+  return true;
+}
+
+void ClapInstance::deactivate() {
+  if (!active()) return;
+  processing_.store(false, std::memory_order_release);
+  active_.store(false, std::memory_order_release);
+  core_.reset();
+}
+
+bool ClapInstance::startProcessing() {
+  if (!active()) return false;
+  processing_.store(true, std::memory_order_release);
+  return true;
+}
+
+void ClapInstance::stopProcessing() { processing_.store(false, std::memory_order_release); }
+
+// Between blocks: the stream starts again from silence, the values stay.
+void ClapInstance::reset() {
+  if (active()) core_.reset();
+}
+
+void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames) {
+  if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
+  const uint32_t count = in->size(in);
+  for (uint32_t k = 0; k < count; ++k) {
+    const ClapEventHeader* header = in->get(in, k);
+    if (header == nullptr || header->spaceId != kCoreEventSpace || header->type != kEventParamValue ||
+        header->size < sizeof(ClapEventParamValue)) {
+      continue;
+    }
+    ClapEventParamValue event;
+    std::memcpy(&event, header, sizeof event);
+    const int32_t index = indexForId(event.paramId);
+    const float value = index < 0 ? NAN : processorFromClap(index, event.value);
+    if (std::isnan(value)) continue;
+    const uint32_t time = event.header.time < frames ? event.header.time : frames;
+    changes_.add(int32_t(time), index, value);
+  }
+}
+
+void ClapInstance::reportEdits(const ClapOutputEvents* out) {
+  PanelEdit edit;
+  while (edits_.pop(edit)) {
+    const int32_t index = indexForId(edit.paramId);
+    if (index < 0 || out == nullptr || out->tryPush == nullptr) continue;
+    bool& open = gestureOpen_[index];
+    if (edit.kind == PanelEdit::kValue) {
+      ClapEventParamValue event{};
+      event.header = ClapEventHeader{uint32_t(sizeof event), 0, kCoreEventSpace, kEventParamValue, 0};
+      event.paramId = edit.paramId;
+      event.noteId = -1;
+      event.portIndex = event.channel = event.key = -1;
+      event.value = edit.value;
+      out->tryPush(out, &event.header);
+      continue;
+    }
+    // Gestures stay balanced whatever the panel asked.
+    const bool begin = edit.kind == PanelEdit::kBegin;
+    if (open == begin) continue;
+    open = begin;
+    ClapEventParamGesture event{};
+    event.header = ClapEventHeader{uint32_t(sizeof event), 0, kCoreEventSpace,
+                                   begin ? kEventParamGestureBegin : kEventParamGestureEnd, 0};
+    event.paramId = edit.paramId;
+    out->tryPush(out, &event.header);
+  }
+}
+
+int32_t ClapInstance::process(const ClapProcess* process) {
+  if (process == nullptr || !active() || process->framesCount > kLongestBlock) return kProcessError;
+  DenormalGuard guard;
+  const uint32_t frames = process->framesCount;
+  float* inputs[2] = {};
+  float* outputs[2] = {};
+  channelPointers(process->audioInputs, process->audioInputsCount, channels_, inputs);
+  channelPointers(process->audioOutputs, process->audioOutputsCount, 2, outputs);
+  readEvents(process->inEvents, frames);
+  reportEdits(process->outEvents);
+  core_.process(inputs, outputs, int32_t(frames), changes_);
+  if (process->audioOutputs != nullptr && process->audioOutputsCount > 0) process->audioOutputs[0].constantMask = 0;
+  return kProcessContinue;
+}
+
+void ClapInstance::flush(const ClapInputEvents* in, const ClapOutputEvents* out) {
+  readEvents(in, 0);
+  if (active()) {
+    core_.process(nullptr, nullptr, 0, changes_);
+  } else {
+    // No block runs while inactive: the values apply at once, the bypass without a fade.
+    for (int32_t k = 0; k < changes_.count(); ++k) {
+      const common::ParameterChange& change = changes_.at(k);
+      if (change.index == common::kBypassIndex) {
+        core_.setBypassedNow(change.value >= 0.5f);
+      } else {
+        core_.processor().writeParameter(change.index, change.value);
+      }
+    }
+    changes_.clear();
+  }
+  reportEdits(out);
+}
+
+bool ClapInstance::parameterValue(ClapId id, double& value) const {
+  const int32_t index = indexForId(id);
+  if (index < 0) return false;
+  const float current = index == common::kBypassIndex ? (core_.bypassed() ? 1.0f : 0.0f) : core_.processor().readParameter(index);
+  value = clapFromProcessor(index, current);
+  return true;
+}
+
+bool ClapInstance::saveState(const ClapOutputStream* stream) const {
+  if (stream == nullptr || stream->write == nullptr) return false;
+  float values[kNumParams];
+  for (int32_t k = 0; k < kNumParams; ++k) values[k] = core_.processor().readParameter(k);
+  uint8_t bytes[common::kStateRecordBytes];
+  common::encodeStateRecord(values, bytes);
+  // Streams may take fewer bytes than offered.
+  size_t done = 0;
+  while (done < sizeof bytes) {
+    const int64_t written = stream->write(stream, bytes + done, sizeof bytes - done);
+    if (written <= 0 || uint64_t(written) > sizeof bytes - done) return false;
+    done += size_t(written);
+  }
+  return true;
+}
+
+bool ClapInstance::loadState(const ClapInputStream* stream) {
+  if (stream == nullptr || stream->read == nullptr) return false;
+  // One byte more than a record: a longer stream is not a record.
+  uint8_t bytes[common::kStateRecordBytes + 1];
+  size_t done = 0;
+  while (done < sizeof bytes) {
+    const int64_t read = stream->read(stream, bytes + done, sizeof bytes - done);
+    if (read == 0) break;
+    if (read < 0 || uint64_t(read) > sizeof bytes - done) return false;
+    done += size_t(read);
+  }
+  float values[kNumParams];
+  if (!common::decodeStateRecord(bytes, done, values)) return false;
+  for (int32_t k = 0; k < kNumParams; ++k) core_.processor().writeParameter(k, values[k]);
+  host_.rescanValues();
+  return true;
+}
+
+void ClapInstance::queueEdit(const PanelEdit& edit) {
+  if (edits_.push(edit)) host_.requestFlush();
+}
+
+}  // namespace gyrelle::clap

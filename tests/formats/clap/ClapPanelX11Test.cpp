@@ -1,0 +1,248 @@
+// The panel in a real X server (run under tools/with-xvfb.sh), opened by
+// our CLAP host through the gui extension and run only by the host's timer
+// and file-descriptor calls: a pointer drag reaches the host as parameter
+// values between gesture begin and end, host values move the controls, and
+// the window shows what the VST 2 panel draws, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <poll.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/XTestServer.h"
+
+namespace gyrelle::testing {
+namespace {
+
+constexpr int kW = 512, kH = 316;
+constexpr int16_t kLeft = 100, kTop = 60;
+constexpr char kMono[] = "com.quillfen.gyrelle.mono";
+
+// A VST 2 value (0..1) as the CLAP parameter's value, in the panel's
+// units, by the parameters' own definitions.
+double clapValue(int32_t index, float vstValue) {
+  const double v = vstValue;
+  switch (index) {
+    case 0: return v < 0.25 ? 1.0 : v < 0.5 ? 2.0 : v < 0.75 ? 3.0 : 4.0;
+    case 1: return std::floor(8.0 * v + 0.5) + 2.0;
+    case 2: return 48.0 * v;
+    case 3: return (v < 0.5 ? -1.0 : 1.0) * (std::pow(1000.0, 2.0 * std::fabs(v - 0.5)) - 1.0) * 20.0 / 999.0;
+    case 4:
+    case 5: return 2.0 * v - 1.0;
+    case 6: return 10.0 + 80.0 * v;
+    default: return v > 0.0 ? 20.0 * std::log10(1.2 * v) : -90.0;
+  }
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class ClapPanelX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << "no X display (run under tools/with-xvfb.sh)";
+    top = x.makeWindow(kLeft, kTop, kW, kH, 0x202020u);
+    ASSERT_TRUE(clap.valid());
+    gui = clap.extension<ClapPluginGui>(kExtGui);
+    timers = clap.extension<ClapPluginTimerSupport>(kExtTimerSupport);
+    fds = clap.extension<ClapPluginPosixFdSupport>(kExtPosixFdSupport);
+    ASSERT_TRUE(gui != nullptr && timers != nullptr && fds != nullptr);
+  }
+
+  // The embedding sequence of a host.
+  void open() {
+    const ClapPlugin* p = clap.plugin();
+    ASSERT_TRUE(gui->isApiSupported(p, "x11", false));
+    ASSERT_TRUE(gui->create(p, "x11", false));
+    EXPECT_FALSE(gui->setScale(p, 1.5));  // the panel is drawn at one size
+    EXPECT_FALSE(gui->canResize(p));
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui->getSize(p, &w, &h));
+    EXPECT_EQ(w, uint32_t(kW));
+    EXPECT_EQ(h, uint32_t(kH));
+    ClapWindow window{};
+    window.api = "x11";
+    window.x11 = top;
+    ASSERT_TRUE(gui->setParent(p, &window));
+    ASSERT_TRUE(gui->show(p));
+    ASSERT_EQ(host.timers().size(), 1u);
+    EXPECT_LE(host.timers()[0].period, 50u);
+    EXPECT_EQ(host.fds().size(), 1u);  // the X connection, watched by the host's loop
+  }
+
+  // The host's run loop: its timers, its descriptors when readable, and a
+  // flush whenever the plug-in asked for one.
+  void runLoop(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      for (const ClapTestHost::Timer& t : host.timers()) timers->onTimer(clap.plugin(), t.id);
+      for (int fd : host.fds()) {
+        pollfd watch{fd, POLLIN, 0};
+        if (poll(&watch, 1, 0) > 0) fds->onFd(clap.plugin(), fd, kFdRead);
+      }
+      const int32_t flushes = host.count("params.request_flush");
+      if (flushes != flushesSeen) {
+        flushesSeen = flushes;
+        clap.params().flush(clap.plugin(), InputEvents().list(), out.list());
+      }
+      sleepMs(10);
+    }
+  }
+
+  void moveTo(int h, int v) { x.fake(XCB_MOTION_NOTIFY, 0, int16_t(kLeft + h), int16_t(kTop + v)); }
+  xcb_window_t panelWindow() {
+    const std::vector<xcb_window_t> kids = x.children(top);
+    return kids.size() == 1 ? kids[0] : 0;
+  }
+  std::vector<uint32_t> settledRead() {
+    std::vector<uint32_t> last = x.read(panelWindow(), kW, kH);
+    for (int i = 0; i < 50; ++i) {
+      runLoop(4);
+      std::vector<uint32_t> now = x.read(panelWindow(), kW, kH);
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+  static int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+  }
+
+  XTestServer x;
+  xcb_window_t top = 0;
+  ClapLibrary library;
+  ClapTestHost host;
+  ClapInstanceHandle clap{library, host, kMono};
+  const ClapPluginGui* gui = nullptr;
+  const ClapPluginTimerSupport* timers = nullptr;
+  const ClapPluginPosixFdSupport* fds = nullptr;
+  OutputEvents out;
+  int32_t flushesSeen = 0;
+};
+
+TEST_F(ClapPanelX11, ADragReachesTheHostAsValuesBetweenGestureBeginAndEnd) {
+  open();
+  ASSERT_NE(panelWindow(), 0u);
+  runLoop(5);
+  // The Range knob at its default: 160 pixels up are its whole range.
+  moveTo(240, 120);
+  x.fake(XCB_BUTTON_PRESS, 1);
+  runLoop(5);
+  for (int row : {100, 80, 60}) {
+    moveTo(240, row);
+    runLoop(5);
+  }
+  x.fake(XCB_BUTTON_RELEASE, 1);
+  runLoop(10);
+
+  ASSERT_GE(out.events.size(), 3u);
+  EXPECT_EQ(out.events.front().type, kEventParamGestureBegin);
+  EXPECT_EQ(out.events.back().type, kEventParamGestureEnd);
+  double last = clapValue(2, 0.5f);
+  for (size_t i = 0; i < out.events.size(); ++i) {
+    const OutputEvent& e = out.events[i];
+    EXPECT_EQ(e.paramId, 2u);
+    EXPECT_EQ(e.time, 0u);
+    if (i == 0 || i + 1 == out.events.size()) {
+      EXPECT_EQ(e.size, sizeof(ClapEventParamGesture));
+      continue;
+    }
+    ASSERT_EQ(e.type, kEventParamValue) << i;
+    EXPECT_EQ(e.size, sizeof(ClapEventParamValue));
+    EXPECT_GE(e.value, last);
+    last = e.value;
+  }
+  EXPECT_DOUBLE_EQ(last, clapValue(2, 0.5f + 60.0f / 160.0f));
+  EXPECT_DOUBLE_EQ(clap.value(2), last);  // the plug-in holds what it told the host
+  EXPECT_TRUE(host.violations().empty());
+}
+
+TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {
+  open();
+  moveTo(300, 300);  // away from the help strip's hover outline
+  const std::vector<uint32_t> before = settledRead();
+  ASSERT_EQ(before.size(), size_t(kW * kH));
+  EXPECT_EQ(differing(before, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {})), 0);
+
+  // The host moves Pitch Bias, as automation would: through process.
+  ASSERT_TRUE(clap.start());
+  InputEvents events;
+  events.value(0, 4, clapValue(4, 0.25f));
+  std::vector<float> in(64), l(64), r(64);
+  float* ins[1] = {in.data()};
+  float* outs[2] = {l.data(), r.data()};
+  clap.process(ins, outs, 64, &events);
+  clap.stop();  // the stream restarts: the groove display stays where the headless panel has it
+  const std::vector<uint32_t> moved = settledRead();
+  EXPECT_GT(differing(before, moved), 100);
+  EXPECT_EQ(differing(moved, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {{4, 0.25f}})), 0);
+  EXPECT_TRUE(out.events.empty());  // the host's own values are not echoed
+}
+
+TEST_F(ClapPanelX11, DestroyAndCreateAgainAreClean) {
+  for (int round = 0; round < 3; ++round) {
+    open();
+    runLoop(3);
+    EXPECT_NE(panelWindow(), 0u) << round;
+    gui->hide(clap.plugin());
+    gui->destroy(clap.plugin());
+    EXPECT_TRUE(host.timers().empty()) << round;
+    EXPECT_TRUE(host.fds().empty()) << round;
+    x.sync();
+    for (int i = 0; i < 100 && panelWindow() != 0; ++i) sleepMs(10);
+    EXPECT_EQ(x.children(top).size(), 0u) << round;
+  }
+  // Refused: a floating window, another API, a second create, no parent.
+  const ClapPlugin* p = clap.plugin();
+  EXPECT_FALSE(gui->create(p, "x11", true));
+  EXPECT_FALSE(gui->create(p, "win32", false));
+  EXPECT_FALSE(gui->create(p, nullptr, false));
+  ASSERT_TRUE(gui->create(p, "x11", false));
+  EXPECT_FALSE(gui->create(p, "x11", false));
+  EXPECT_FALSE(gui->setParent(p, nullptr));
+  ClapWindow nowhere{};
+  nowhere.api = "x11";
+  nowhere.x11 = 0;
+  EXPECT_FALSE(gui->setParent(p, &nowhere));
+  gui->destroy(p);
+  gui->destroy(p);
+  EXPECT_TRUE(host.violations().empty());
+}
+
+TEST_F(ClapPanelX11, AHostWithoutTimersGetsNoPanel) {
+  HostOffer offer;
+  offer.timers = false;
+  ClapTestHost bare(offer);
+  ClapInstanceHandle other(library, bare, kMono);
+  const auto* otherGui = other.extension<ClapPluginGui>(kExtGui);
+  EXPECT_FALSE(otherGui->create(other.plugin(), "x11", false));
+  EXPECT_TRUE(otherGui->isApiSupported(other.plugin(), "x11", false));
+}
+
+TEST_F(ClapPanelX11, AVanishedParentDoesNotCrashTheHost) {
+  open();
+  runLoop(5);
+  moveTo(240, 120);
+  x.fake(XCB_BUTTON_PRESS, 1);
+  runLoop(3);
+  xcb_destroy_window(x.c, top);
+  x.sync();
+  runLoop(20);
+  moveTo(240, 60);
+  runLoop(3);
+  x.fake(XCB_BUTTON_RELEASE, 1);
+  runLoop(3);
+  gui->destroy(clap.plugin());
+  runLoop(2);
+  // The drag that the window took with it still ends its gesture.
+  ASSERT_FALSE(out.events.empty());
+  EXPECT_EQ(out.events.front().type, kEventParamGestureBegin);
+  EXPECT_EQ(out.events.back().type, kEventParamGestureEnd);
+}
+
+}  // namespace
+}  // namespace gyrelle::testing

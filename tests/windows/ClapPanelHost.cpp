@@ -1,0 +1,230 @@
+// A Windows CLAP host for the panel, driven line by line from Linux by
+// WindowsPanelTest.cpp (its --clap tests):  clap_panel_host FILE.clap ID
+// It loads the file through clap_entry (our test host, ClapTestHost),
+// makes the plug-in ID and opens its GUI in a top-level window of its own
+// at a fixed screen position, with a normal message loop; every 20 ms it
+// runs the plug-in's timers and, when the plug-in asked for one, a flush,
+// whose output events it prints at once ("begin I", "automate I VALUE",
+// "end I"). Commands come on stdin, one a line, each answered with one line
+// that starts with the command's own word:
+//   open               gui create, get_size, set_parent, show: "open ANSWER WIDTH HEIGHT"
+//   close              gui destroy: "close"
+//   origin             the panel window's screen origin: "origin X Y" ("origin none" without one)
+//   get I              parameter I's CLAP value: "get I VALUE"
+//   range I            parameter I's CLAP range: "range I MIN MAX"
+//   set I VALUE        a PARAM_VALUE event through flush, on the main thread: "set"
+//   destroy            destroys the top-level window, GUI still there: "destroy"
+//   quit               gui destroy and the plug-in's destroy, then the program ends with 0: "quit"
+// End of input quits too.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tests/formats/clap/ClapTestHost.h"
+
+namespace {
+
+using namespace gyrelle::testing;
+
+constexpr int kTopLeft = 100, kTopTop = 60;
+constexpr UINT kCommandMessage = WM_APP + 1;
+
+std::mutex outputLock;
+std::unique_ptr<ClapLibrary> library;
+std::unique_ptr<ClapTestHost> host;
+std::unique_ptr<ClapInstanceHandle> clap;
+const ClapPluginGui* gui = nullptr;
+const ClapPluginTimerSupport* timers = nullptr;
+HWND topWindow = nullptr;
+HWND commandWindow = nullptr;
+bool guiOpen = false;
+int32_t flushesSeen = 0;
+
+void say(const char* format, ...) {
+  std::lock_guard<std::mutex> lock(outputLock);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Main thread: a flush carrying `events`, its output printed.
+void flush(const InputEvents& events) {
+  OutputEvents out;
+  clap->params().flush(clap->plugin(), events.list(), out.list());
+  for (const OutputEvent& e : out.events) {
+    if (e.type == kEventParamGestureBegin) say("begin %u", unsigned(e.paramId));
+    if (e.type == kEventParamGestureEnd) say("end %u", unsigned(e.paramId));
+    if (e.type == kEventParamValue) say("automate %u %.9g", unsigned(e.paramId), e.value);
+  }
+}
+
+// Main thread, every 20 ms: what a host's run loop does for the plug-in.
+void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (clap == nullptr) return;
+  if (guiOpen) {
+    for (const ClapTestHost::Timer& t : host->timers()) timers->onTimer(clap->plugin(), t.id);
+  }
+  const int32_t requests = host->count("params.request_flush");
+  if (requests != flushesSeen) {
+    flushesSeen = requests;
+    flush(InputEvents());
+  }
+}
+
+LRESULT CALLBACK topWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY && hwnd == topWindow) topWindow = nullptr;
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND makeTopWindow() {
+  RECT frame{kTopLeft, kTopTop, kTopLeft + 512, kTopTop + 316};
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  AdjustWindowRect(&frame, style, FALSE);
+  HWND window = CreateWindowExA(0, "GyrelleClapPanelHost", "Gyrelle CLAP panel host", style, frame.left, frame.top,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  return window;
+}
+
+void closeGui() {
+  if (guiOpen) gui->destroy(clap->plugin());
+  guiOpen = false;
+}
+
+void runCommand(const std::string& line) {
+  char word[16] = "";
+  int index = 0;
+  double value = 0.0;
+  std::sscanf(line.c_str(), "%15s %d %lf", word, &index, &value);
+  const std::string command = word;
+  const ClapPlugin* p = clap->plugin();
+  if (command == "open") {
+    uint32_t width = 0, height = 0;
+    bool opened = topWindow != nullptr && gui->create(p, "win32", false);
+    if (opened) {
+      gui->getSize(p, &width, &height);
+      ClapWindow parent{};
+      parent.api = "win32";
+      parent.win32 = topWindow;
+      opened = gui->setParent(p, &parent) && gui->show(p);
+      if (!opened) gui->destroy(p);
+    }
+    guiOpen = opened;
+    say("open %d %u %u", opened ? 1 : 0, unsigned(width), unsigned(height));
+  } else if (command == "close") {
+    closeGui();
+    say("close");
+  } else if (command == "origin") {
+    HWND panel = topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr;
+    POINT origin{0, 0};
+    if (panel != nullptr && ClientToScreen(panel, &origin)) {
+      say("origin %ld %ld", long(origin.x), long(origin.y));
+    } else {
+      say("origin none");
+    }
+  } else if (command == "get") {
+    say("get %d %.9g", index, clap->value(ClapId(index)));
+  } else if (command == "range") {
+    ClapParamInfo info{};
+    clap->params().getInfo(p, uint32_t(index), &info);
+    say("range %d %.9g %.9g", index, info.minValue, info.maxValue);
+  } else if (command == "set") {
+    InputEvents events;
+    events.value(0, ClapId(index), value);
+    flush(events);
+    say("set");
+  } else if (command == "destroy") {
+    if (topWindow != nullptr) DestroyWindow(topWindow);
+    say("destroy");
+  } else if (command == "quit") {
+    closeGui();
+    clap.reset();
+    say("quit");
+    PostQuitMessage(0);
+  } else {
+    say("unknown %s", line.c_str());
+  }
+}
+
+LRESULT CALLBACK commandWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCommandMessage) {
+    std::string* line = reinterpret_cast<std::string*>(lParam);
+    if (clap != nullptr) runCommand(*line);
+    delete line;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The stdin thread: every command goes to the main thread.
+void readCommands() {
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string(line)));
+    if (line == "quit") return;
+  }
+  PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string("quit")));
+}
+
+void registerClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+  windowClass.lpszClassName = name;
+  RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: clap_panel_host FILE.clap ID\n");
+    return 2;
+  }
+  try {
+    library = std::make_unique<ClapLibrary>(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "clap_panel_host: %s\n", e.what());
+    return 1;
+  }
+  host = std::make_unique<ClapTestHost>();
+  clap = std::make_unique<ClapInstanceHandle>(*library, *host, argv[2]);
+  if (!clap->valid()) {
+    std::fprintf(stderr, "clap_panel_host: no instance of %s\n", argv[2]);
+    return 1;
+  }
+  gui = clap->extension<ClapPluginGui>(kExtGui);
+  timers = clap->extension<ClapPluginTimerSupport>(kExtTimerSupport);
+  registerClass("GyrelleClapPanelHost", topWindowProcedure);
+  registerClass("GyrelleClapPanelHostCommands", commandWindowProcedure);
+  topWindow = makeTopWindow();
+  commandWindow = CreateWindowExA(0, "GyrelleClapPanelHostCommands", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+  SetTimer(nullptr, 0, 20, idleTimer);
+  say("ready %s", argv[2]);
+  std::thread reader(readCommands);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  reader.join();
+  const bool clean = host->violations().empty();
+  host.reset();
+  library.reset();
+  return clean ? 0 : 3;
+}
