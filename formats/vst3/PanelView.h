@@ -17,7 +17,7 @@ namespace gyrelle::vst3 {
 
 class EditController;
 
-class PanelView : public IPlugView, private ViewIdleTarget {
+class PanelView final : public IPlugView, private ViewIdleTarget {
  public:
   // A new view with one reference.
   static PanelView* create(EditController& controller);

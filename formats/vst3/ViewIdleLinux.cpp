@@ -15,7 +15,7 @@ using linux_ui::ITimerHandler;
 // The objects the host calls. The host may keep references past the panel's
 // close, so they live on their own count and forget their target when the
 // idle stops.
-class RunLoopHandler : public IEventHandler, public ITimerHandler {
+class RunLoopHandler final : public IEventHandler, public ITimerHandler {
  public:
   explicit RunLoopHandler(ViewIdleTarget& target) : target_(&target) {}
 

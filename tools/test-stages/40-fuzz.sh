@@ -5,13 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The panel target and the lean session target of each format.
-targets=(gyrelle_fuzz gyrelle_fuzz_vst gyrelle_fuzz_lv2)
+targets=(gyrelle_fuzz gyrelle_fuzz_vst gyrelle_fuzz_lv2 gyrelle_fuzz_vst3)
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRELLE_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The whole stage's fuzzing time, shared out evenly.
-total=${GYRELLE_FUZZ_SECONDS:-60}
+total=${GYRELLE_FUZZ_SECONDS:-80}
 seconds=$(( (total + ${#targets[@]} - 1) / ${#targets[@]} ))
 for target in "${targets[@]}"; do
   seeds=tests/fuzz/$(tools/fuzz-seeds.sh "$target")

@@ -173,7 +173,7 @@ int32_t HostFrame::eventHandlerCount() const { return 0; }
 
 #else
 
-class HostFrame::Loop : public HostObject<linux_ui::IRunLoop> {
+class HostFrame::Loop final : public HostObject<linux_ui::IRunLoop> {
  public:
   using Clock = std::chrono::steady_clock;
   struct Timer {

@@ -47,7 +47,7 @@ class MemoryStream : public HostObject<IBStream> {
 };
 
 // One parameter's points in a block.
-class ValueQueue : public HostObject<IParamValueQueue> {
+class ValueQueue final : public HostObject<IParamValueQueue> {
  public:
   explicit ValueQueue(ParamID parameter) : id(parameter) {}
   tresult GYRELLE_VST3_CALL queryInterface(const char8* iid, void** obj) override;

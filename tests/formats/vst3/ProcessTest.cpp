@@ -136,7 +136,7 @@ TEST(Vst3Process, NeutralSettingsGiveTheInputDelayedByTheLatency) {
   Vst3Module module;
   for (int32_t channels : {1, 2}) {
     for (double level : {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}) {
-      SCOPED_TRACE(testing::Message() << channels << " in, render level " << level);
+      SCOPED_TRACE(::testing::Message() << channels << " in, render level " << level);
       Vst3Effect effect(module, channels);
       auto automation = neutral();
       automation.push_back({0, 0, level});
@@ -164,7 +164,7 @@ TEST(Vst3Process, BlocksOfAnySizeInPlaceOrNotGiveTheSameOutput) {
     const auto expected = reference.run(in, 512, settings);
     for (int32_t block : {1, 4096, 10000, 333}) {
       for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(testing::Message() << channels << " in, block " << block << (inPlace ? " in place" : ""));
+        SCOPED_TRACE(::testing::Message() << channels << " in, block " << block << (inPlace ? " in place" : ""));
         Vst3Effect effect(module, channels, 44100.0, block);
         const auto out = effect.run(in, block, settings, inPlace);
         for (int32_t ch = 0; ch < (inPlace ? channels : 2); ++ch) {
@@ -252,7 +252,7 @@ double largestStep(const std::vector<float>& x, size_t from, size_t to) {
 TEST(Vst3Process, BypassPassesTheDryInputDelayedByTheLatencyWithoutClicks) {
   Vst3Module module;
   for (int32_t channels : {1, 2}) {
-    SCOPED_TRACE(testing::Message() << channels << " in");
+    SCOPED_TRACE(::testing::Message() << channels << " in");
     const size_t length = 44100;
     std::vector<std::vector<float>> in;
     for (int32_t ch = 0; ch < channels; ++ch) {

@@ -41,7 +41,7 @@ TEST(Vst3State, ARestoredStateHasTheSameValuesAndSound) {
 
   for (int32_t chunk : {1 << 30, 1, 3}) {
     for (bool endAsError : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "chunk " << chunk << (endAsError ? ", end as error" : ""));
+      SCOPED_TRACE(::testing::Message() << "chunk " << chunk << (endAsError ? ", end as error" : ""));
       Vst3Effect restored(module);
       MemoryStream stream(saved);
       stream.chunk = chunk;
@@ -129,8 +129,8 @@ TEST(Vst3State, HostileBytesAreRefusedAndChangeNothing) {
   EXPECT_EQ(effect.state(), before);
 
   // A record read from the middle of a host's larger stream.
-  std::vector<uint8_t> embedded = {1, 2, 3};
-  embedded.insert(embedded.end(), good.begin(), good.end());
+  std::vector<uint8_t> embedded(3, 7);
+  for (uint8_t byte : good) embedded.push_back(byte);
   MemoryStream inside(embedded);
   inside.position = 3;
   EXPECT_EQ(effect.component->setState(&inside), kResultOk);
