@@ -311,6 +311,10 @@ void PanelEditor::endGestures() {
 
 uintptr_t PanelEditor::panelWindow() const { return frame != nullptr ? frame->window() : 0; }
 
+int PanelEditor::eventDescriptor() const {
+  return frame != nullptr && frame->platformWindow() != nullptr ? frame->platformWindow()->eventDescriptor() : -1;
+}
+
 bool PanelEditor::windowAlive() const { return frame != nullptr && frame->isOpen() && frame->window() != 0; }
 
 }  // namespace gyrelle

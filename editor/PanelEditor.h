@@ -75,6 +75,11 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // UI thread: the panel's own window (an X11 window id), 0 while closed or
   // when no window could be made.
   uintptr_t panelWindow() const;
+  // UI thread: a descriptor that becomes readable when the panel's window
+  // has events (the X connection's), for hosts whose run loop watches
+  // descriptors: call editorIdle when it is. -1 while closed, and on
+  // platforms without one (Windows delivers through the window procedure).
+  int eventDescriptor() const;
   // UI thread: true while the panel is open and its window still exists
   // (the host may destroy the window it gave us).
   bool windowAlive() const;

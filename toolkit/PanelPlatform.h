@@ -46,6 +46,10 @@ class PanelWindow {
   virtual uintptr_t id() const = 0;
   // Runs the window's queued events into `events` without waiting.
   virtual void pumpEvents(PanelWindowEvents& events) = 0;
+  // A file descriptor that becomes readable when events are queued, for a
+  // host's run loop to watch (then pumpEvents); -1 where the platform has
+  // none (Win32, which delivers through the window procedure; headless).
+  virtual int eventDescriptor() const { return -1; }
   // Live pointer buttons and modifiers as MouseLeft | ModShift | ...
   virtual int32_t readMouseButtons() = 0;
   // Live pointer position relative to the window.

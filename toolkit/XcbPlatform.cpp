@@ -71,6 +71,7 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
 
   PanelSurface& surface() override { return surface_; }
   uintptr_t id() const override { return window_; }
+  int eventDescriptor() const override { return usable() ? xcb_get_file_descriptor(connection_) : -1; }
 
   void pumpEvents(PanelWindowEvents& events) override {
     bool exposed = false;

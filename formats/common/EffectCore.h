@@ -1,38 +1,61 @@
-// STUB until the shared effect core lands on main: same API.
+// What the VST 3 and CLAP bindings share below their own interfaces: the
+// effect's processor for one or two channels, its bypass, and blocks whose
+// parameter changes are heard at their own sample. A change at sample 100
+// sounds as a write between a block of 100 samples and the rest does.
+//
+// Threads: process() is the audio thread's; the other entries say theirs.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "engine/EngineConstants.h"
 #include "engine/GrooveProcessor.h"
+#include "formats/common/BypassCrossfade.h"
 #include "formats/common/ParameterChanges.h"
 
-namespace gyrelle {
+namespace gyrelle::common {
 
 class EffectCore {
  public:
-  static constexpr int32_t kLatencyFrames = 1024;
-  static constexpr int32_t kTailFrames = 2048;
+  static constexpr int32_t kLatencyFrames = gyrelle::kLatencyFrames;
+  // After the input falls silent the output goes on for the latency and
+  // one more frame, the last frame's overlap-add.
+  static constexpr int32_t kTailFrames = gyrelle::kLatencyFrames + kFrameSize;
+  // A bypass switch fades over this long.
+  static constexpr float kFadeSeconds = 0.01f;
 
+  // Main thread: `channels` inputs, 1 or 2; there are always two outputs.
   explicit EffectCore(int32_t channels);
+
+  // Audio thread. Runs `frames` samples (0 or less: applies the changes
+  // only), splitting the block at every change's frame (changes before the
+  // block's start apply at its start, those beyond its end at its end), and
+  // clears `changes`. Inputs and outputs may be null, as may single
+  // channels, and may share memory. Without outputs the block is not run
+  // and only the changes apply.
   void process(float** inputs, float** outputs, int32_t frames, ParameterChangeList& changes);
+
+  // While no block runs (the main thread while not processing, or the
+  // audio thread between blocks): bypassed or not at once, the fade skipped.
+  void setBypassedNow(bool bypassed);
+  // While no block runs, as above: the stream starts again from silence,
+  // the parameters stay.
+  void reset();
+  // Any thread: what the bypass heads for.
+  bool bypassed() const { return bypass_.target(); }
+
+  // Any thread, as GrooveProcessor's own entries say.
   GrooveProcessor& processor() { return processor_; }
   const GrooveProcessor& processor() const { return processor_; }
-  bool bypassed() const { return bypassTarget_.load(std::memory_order_relaxed); }
-  void setBypassedNow(bool on);
+  int32_t channelCount() const { return processor_.channelCount(); }
 
  private:
   void apply(const ParameterChange& change);
-  void runPiece(float** inputs, float** outputs, int32_t offset, int32_t frames);
+  // Runs frames [from, to) of the block in pieces the bypass can hold.
+  void run(float** inputs, float** outputs, int32_t from, int32_t to);
 
-  static constexpr int32_t kRing = 2048;
-  static constexpr int32_t kFade = 128;
-  const int32_t channels_;
   GrooveProcessor processor_;
-  std::atomic<bool> bypassTarget_{false};
-  float mix_ = 0.0f;  // 0 effect, 1 dry
-  float ring_[2][kRing] = {};
-  int32_t ringPos_ = 0;
+  BypassCrossfade bypass_;
 };
 
-}  // namespace gyrelle
+}  // namespace gyrelle::common

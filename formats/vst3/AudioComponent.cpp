@@ -26,13 +26,13 @@ bool isAudioMain(int32_t type, int32_t dir, int32_t index) {
 // The change at `offset` for the parameter behind `id`: the effect's nine,
 // the bypass (on from 0.5), or a program change, which is the nine values of
 // the preset it selects.
-void addChange(ParameterChangeList& list, ParamID id, int32_t offset, double value) {
+void addChange(common::ParameterChangeList& list, ParamID id, int32_t offset, double value) {
   if (std::isnan(value)) return;
   const double v = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
   if (id < ParamID(kNumParams)) {
     list.add(offset, int32_t(id), float(v));
   } else if (id == kBypassId) {
-    list.add(offset, kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
+    list.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
   } else if (id == kProgramId) {
     float preset[kNumParams];
     if (!presetValues(presetForValue(v), preset)) return;
@@ -43,7 +43,7 @@ void addChange(ParameterChangeList& list, ParamID id, int32_t offset, double val
 }  // namespace
 
 AudioComponent::AudioComponent(PluginInstance& owner)
-    : owner_(owner), mono_(new EffectCore(1)), stereo_(new EffectCore(2)), current_(stereo_.get()) {}
+    : owner_(owner), mono_(new common::EffectCore(1)), stereo_(new common::EffectCore(2)), current_(stereo_.get()) {}
 
 AudioComponent::~AudioComponent() = default;
 
@@ -109,13 +109,13 @@ tresult AudioComponent::getBusArrangement(int32_t dir, int32_t index, SpeakerArr
 }
 
 void AudioComponent::useLayout(int32_t channels) {
-  EffectCore& from = core();
-  EffectCore& to = channels == 1 ? *mono_ : *stereo_;
+  common::EffectCore& from = core();
+  common::EffectCore& to = channels == 1 ? *mono_ : *stereo_;
   if (&from == &to) return;
   for (int32_t k = 0; k < kNumParams; ++k) to.processor().writeParameter(k, from.processor().readParameter(k));
   to.processor().setSampleRate(from.processor().sampleRate());
   to.setBypassedNow(from.bypassed());
-  to.processor().suspend();
+  to.reset();
   current_.store(&to, std::memory_order_release);
 }
 
@@ -123,23 +123,32 @@ void AudioComponent::useLayout(int32_t channels) {
 
 tresult AudioComponent::setActive(TBool state) {
   const bool on = state != 0;
-  if (!on) core().processor().suspend();  // the next activation starts from silence
+  if (!on) resetStream();  // the next activation starts from silence
   active_.store(on, std::memory_order_release);
   return kResultOk;
 }
 
 void AudioComponent::stop() {
   active_.store(false, std::memory_order_release);
-  core().processor().suspend();
+  resetStream();
+}
+
+void AudioComponent::resetStream() {
+  if (inBlock_.exchange(true, std::memory_order_acquire)) {
+    resetPending_.store(true, std::memory_order_release);
+    return;
+  }
+  core().reset();
+  inBlock_.store(false, std::memory_order_release);
 }
 
 tresult AudioComponent::canProcessSampleSize(int32_t symbolicSampleSize) {
   return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32_t AudioComponent::getLatencySamples() { return uint32_t(EffectCore::kLatencyFrames); }
+uint32_t AudioComponent::getLatencySamples() { return uint32_t(common::EffectCore::kLatencyFrames); }
 
-uint32_t AudioComponent::getTailSamples() { return uint32_t(EffectCore::kTailFrames); }
+uint32_t AudioComponent::getTailSamples() { return uint32_t(common::EffectCore::kTailFrames); }
 
 tresult AudioComponent::setupProcessing(ProcessSetup* setup) {
   if (setup == nullptr) return kInvalidArgument;
@@ -216,7 +225,11 @@ tresult AudioComponent::process(ProcessData* data) {
     }
     return kResultOk;
   }
-  EffectCore& effect = core();
+  common::EffectCore& effect = core();
+  // Looked at before the exchange: a locked exchange on every block costs more than a short block.
+  if (resetPending_.load(std::memory_order_acquire) && resetPending_.exchange(false, std::memory_order_acq_rel)) {
+    effect.reset();
+  }
   const int32_t channels = effect.processor().channelCount();
   float* inputs[2] = {};
   if (data->numInputs > 0 && data->inputs != nullptr && data->inputs[0].channelBuffers32 != nullptr) {

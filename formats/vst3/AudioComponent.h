@@ -61,24 +61,28 @@ class AudioComponent : public IComponent, public IAudioProcessor {
   // UI thread (terminate): the instance stops processing.
   void stop();
   // Any thread: the core of the current arrangement (the groove display reads it).
-  const EffectCore& currentCore() const { return *current_.load(std::memory_order_acquire); }
+  const common::EffectCore& currentCore() const { return *current_.load(std::memory_order_acquire); }
   int32_t inputChannels() const { return currentCore().processor().channelCount(); }
 
  private:
-  EffectCore& core() { return *current_.load(std::memory_order_acquire); }
+  common::EffectCore& core() { return *current_.load(std::memory_order_acquire); }
   // UI thread, inactive: the core for `channels` takes over the other's values.
   void useLayout(int32_t channels);
+  // UI thread: the stream starts again from silence, now or, if a block is
+  // running (a host that breaks the call order), before the next one.
+  void resetStream();
   // Audio thread: the block's queues into the change list.
   void collectChanges(IParameterChanges* queues, int32_t frames);
 
   PluginInstance& owner_;
-  std::unique_ptr<EffectCore> mono_;
-  std::unique_ptr<EffectCore> stereo_;
-  std::atomic<EffectCore*> current_;
+  std::unique_ptr<common::EffectCore> mono_;
+  std::unique_ptr<common::EffectCore> stereo_;
+  std::atomic<common::EffectCore*> current_;
   std::atomic<bool> active_{false};
   // Set for the length of a block: a second thread's block meanwhile gets silence.
   std::atomic<bool> inBlock_{false};
-  ParameterChangeList changes_;  // the block's thread only
+  std::atomic<bool> resetPending_{false};
+  common::ParameterChangeList changes_;  // the block's thread only
 };
 
 }  // namespace gyrelle::vst3

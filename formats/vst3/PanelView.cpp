@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "formats/vst3/EditController.h"
-#include "formats/vst3/PanelEvents.h"
 #include "formats/vst3/PluginInstance.h"
 
 namespace gyrelle::vst3 {
@@ -60,7 +59,7 @@ tresult PanelView::attached(void* parent, FIDString type) {
     return kResultFalse;
   }
   attached_ = true;
-  idle_ = ViewIdle::start(frame_, panelEventDescriptor(panel), *this);
+  idle_ = ViewIdle::start(frame_, panel.eventDescriptor(), *this);
   return kResultOk;
 }
 

@@ -13,7 +13,7 @@ constexpr int kMaxIdleReads = 4;
 
 tresult readStateRecord(IBStream* stream, float (&values)[kNumParams]) {
   if (stream == nullptr) return kInvalidArgument;
-  uint8_t bytes[kStateRecordBytes + 1];
+  uint8_t bytes[common::kStateRecordBytes + 1];
   size_t have = 0;
   int idle = 0;
   while (have < sizeof bytes && idle < kMaxIdleReads) {
@@ -26,13 +26,13 @@ tresult readStateRecord(IBStream* stream, float (&values)[kNumParams]) {
     if (result != kResultOk) break;
     idle = got == 0 ? idle + 1 : 0;
   }
-  return decodeStateRecord(bytes, have, values) ? kResultOk : kResultFalse;
+  return common::decodeStateRecord(bytes, have, values) ? kResultOk : kResultFalse;
 }
 
 tresult writeStateRecord(IBStream* stream, const float (&values)[kNumParams]) {
   if (stream == nullptr) return kInvalidArgument;
-  uint8_t bytes[kStateRecordBytes];
-  encodeStateRecord(values, bytes);
+  uint8_t bytes[common::kStateRecordBytes];
+  common::encodeStateRecord(values, bytes);
   size_t done = 0;
   int idle = 0;
   while (done < sizeof bytes) {

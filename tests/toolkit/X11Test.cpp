@@ -2,6 +2,7 @@
 // opens inside a parent window, paints exactly what the headless surface
 // holds, and real pointer events (XTest) reach the right widgets.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -250,6 +251,20 @@ TEST_F(X11, RealLeftAndRightClicksReachTheWidgetUnderThem) {
     EXPECT_EQ(scene.pad->buttons.back(), MouseLeft | m.bits) << m.modifier;
   }
   EXPECT_EQ(scene.backdrop->presses.size(), 0u);
+}
+
+// Hosts that run the panel from their own loop watch this descriptor
+// instead of polling: a click must make it readable.
+TEST_F(X11, TheEventDescriptorWakesAHostLoopOnInput) {
+  Scene scene;
+  auto frame = openPanel(scene);
+  const int fd = frame->platformWindow()->eventDescriptor();
+  ASSERT_GE(fd, 0);
+  pumpUntil(*frame, [] { return false; }, 100);  // nothing queued now
+  x.click(at(*frame, 30, 40), 1);
+  pollfd watch{fd, POLLIN, 0};
+  EXPECT_EQ(poll(&watch, 1, 3000), 1);
+  ASSERT_TRUE(pumpUntil(*frame, [&] { return scene.pad->presses.size() == 1; }));
 }
 
 TEST_F(X11, ARealDragMovesTheSliderHandle) {

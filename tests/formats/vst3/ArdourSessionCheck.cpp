@@ -64,8 +64,8 @@ bool savedValues(const char* sessionFile, float (&values)[kNumParams]) {
   for (auto it = std::sregex_iterator(session.begin(), session.end(), block); it != std::sregex_iterator(); ++it) {
     const std::vector<uint8_t> bytes = base64((*it)[1].str());
     // Hosts may keep the record inside a larger blob: try every start.
-    for (size_t at = 0; at + kStateRecordBytes <= bytes.size(); ++at) {
-      if (decodeStateRecord(bytes.data() + at, kStateRecordBytes, values)) return true;
+    for (size_t at = 0; at + common::kStateRecordBytes <= bytes.size(); ++at) {
+      if (common::decodeStateRecord(bytes.data() + at, common::kStateRecordBytes, values)) return true;
     }
   }
   return false;
