@@ -23,5 +23,5 @@ for target in "${targets[@]}"; do
   tools/windows/build-deps.sh "$arch" "$dir/deps"
   tools/build.sh "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
     -DGYRELLE_WINDOWS_DEPS="$root/$dir/deps/prefix" -DCMAKE_BUILD_TYPE=Release
-  echo "built $dir/bin/gyrelle-mono.dll and $dir/bin/gyrelle-stereo.dll"
+  echo "built $dir/bin/gyrelle-mono.dll and $dir/bin/gyrelle-stereo.dll, and the VST 3 bundle $dir/vst3/Gyrelle.vst3"
 done
