@@ -4,7 +4,7 @@
 // plug-in's host calls; real pointer and key events (XTest) work the panel,
 // and its pixels, read back from the screen, must equal the headless
 // renderer's picture of the same state.
-//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [gtest options]
+//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [--host-idle no] [gtest options]
 // DIR holds the Linux tree's gyrelle-panel.
 #include <fcntl.h>
 #include <poll.h>
@@ -39,6 +39,7 @@ struct Options {
   std::string host;
   std::string plugin;
   std::string panelDir;
+  bool hostIdle = true;  // the format has a host idle call (VST 2's audioMasterIdle; VST 3 has none)
 } options;
 
 using Clock = std::chrono::steady_clock;
@@ -332,7 +333,9 @@ TEST_F(WindowsPanel, PointerAndKeysWorkThePanelAndItsPixelsAreTheHeadlessOnes) {
     moveTo(56, v);
     sleepMs(30);
   }
-  EXPECT_TRUE(waitFor([&] { return host->idleCalls() > 0; }, 10000)) << "no audioMasterIdle while dragging";
+  if (options.hostIdle) {
+    EXPECT_TRUE(waitFor([&] { return host->idleCalls() > 0; }, 10000)) << "no audioMasterIdle while dragging";
+  }
   release();
   const float pulled = host->get(8);  // answered only once the loop has ended with the release
   ASSERT_GE(pulled, 0.0f) << "the slider's loop goes on after the release";
@@ -455,6 +458,8 @@ int main(int argc, char** argv) {
       std::free(absolute);
     } else if (flag == "--panel-dir") {
       options.panelDir = argv[i + 1];
+    } else if (flag == "--host-idle") {
+      options.hostIdle = std::string(argv[i + 1]) != "no";
     } else {
       std::fprintf(stderr, "windows_panel_test: unknown option %s\n", argv[i]);
       return 2;

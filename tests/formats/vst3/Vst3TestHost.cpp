@@ -8,8 +8,8 @@ namespace gyrelle::testing {
 
 std::string vst3BinaryPath() { return GYRELLE_VST3_BINARY; }
 
-Vst3Module::Vst3Module() {
-  library = openLibrary(vst3BinaryPath(), error);
+Vst3Module::Vst3Module(const std::string& path) {
+  library = openLibrary(path, error);
   if (library == nullptr) return;
 #ifndef _WIN32
   using Entry = bool (*)(void*);

@@ -17,7 +17,8 @@ std::string vst3BinaryPath();
 
 class Vst3Module {
  public:
-  Vst3Module();
+  // The built bundle's binary, or another path.
+  explicit Vst3Module(const std::string& path = vst3BinaryPath());
   ~Vst3Module();
   Vst3Module(const Vst3Module&) = delete;
   Vst3Module& operator=(const Vst3Module&) = delete;
