@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/DenormalGuard.h"
 #include "formats/vst3/ParameterList.h"
@@ -43,7 +44,7 @@ void addChange(common::ParameterChangeList& list, ParamID id, int32_t offset, do
 }  // namespace
 
 AudioComponent::AudioComponent(PluginInstance& owner)
-    : owner_(owner), mono_(new common::EffectCore(1)), stereo_(new common::EffectCore(2)), current_(stereo_.get()) {}
+    : owner_(owner), stereo_(new common::EffectCore(2)), current_(stereo_.get()) {}
 
 AudioComponent::~AudioComponent() = default;
 
@@ -93,6 +94,11 @@ tresult AudioComponent::setBusArrangements(SpeakerArrangement* inputs, int32_t n
   // arrangement there is, which the host reads back.
   if (numIns != 1 || numOuts != 1 || outputs[0] != kSpeakerStereo) return kResultFalse;
   if (inputs[0] == kSpeakerMono) {
+    try {
+      if (mono_ == nullptr) mono_ = std::make_unique<common::EffectCore>(1);
+    } catch (const std::bad_alloc&) {
+      return kOutOfMemory;
+    }
     useLayout(1);
   } else if (inputs[0] == kSpeakerStereo) {
     useLayout(2);
@@ -156,7 +162,7 @@ tresult AudioComponent::setupProcessing(ProcessSetup* setup) {
   // The processor falls back to 44100 Hz for a rate it cannot run at.
   const double rate = setup->sampleRate;
   const float usable = rate > 0.0 && rate < 1e30 ? float(rate) : NAN;
-  mono_->processor().setSampleRate(usable);
+  if (mono_ != nullptr) mono_->processor().setSampleRate(usable);
   stereo_->processor().setSampleRate(usable);
   return kResultOk;
 }

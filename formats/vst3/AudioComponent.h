@@ -1,9 +1,10 @@
 // The audio side of the instance: buses and their arrangements, activation,
 // the block with its parameter queues, latency and tail, and the component
-// state. Two effect cores live as long as the instance, one per channel
-// layout (mono in and stereo out, or stereo in and out); the arrangement
-// picks which one processes, so the audio thread never meets a core that is
-// being built or freed.
+// state. An effect core per channel layout (mono in and stereo out, or
+// stereo in and out), the mono one made when a host first asks for that
+// arrangement; each lives as long as the instance, and the arrangement picks
+// which one processes, so the audio thread never meets a core that is being
+// built or freed.
 #pragma once
 
 #include <atomic>

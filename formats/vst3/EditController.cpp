@@ -22,14 +22,19 @@ constexpr int32_t kProgramSlot = kNumParams + 1;
 }  // namespace
 
 EditController::EditController(PluginInstance& owner, AudioComponent& audio)
-    : owner_(owner), audio_(audio), panel_(this) {
+    : owner_(owner), audio_(audio) {
   for (int32_t slot = 0; slot < kParameterCount; ++slot) values_[slot] = defaultNormalized(parameterIdAt(slot));
 }
 
 // The panel goes first: its widgets may still call back into this object.
 EditController::~EditController() {
-  panel_.closeEditor();
+  if (panel_ != nullptr) panel_->closeEditor();
   dropHost();
+}
+
+PanelEditor& EditController::panel() {
+  if (panel_ == nullptr) panel_ = std::make_unique<PanelEditor>(this);
+  return *panel_;
 }
 
 tresult EditController::queryInterface(const char8* iid, void** obj) { return owner_.queryInterface(iid, obj); }
@@ -111,7 +116,8 @@ tresult EditController::setParamNormalized(ParamID id, ParamValue value) {
 
 void EditController::showValue(int32_t slot, double value) {
   values_[slot] = clampUnit(value);
-  if (isEffectParameter(slot)) panel_.parameterChanged(slot, float(values_[slot]));
+  // A panel made later reads the values when it opens.
+  if (panel_ != nullptr && isEffectParameter(slot)) panel_->parameterChanged(slot, float(values_[slot]));
 }
 
 // A program change from the host: the preset's values become the

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
@@ -77,8 +78,9 @@ class EditController : public IEditController, public IUnitInfo, public PanelCon
 
   // UI thread (terminate): the handler is let go of.
   void dropHost();
-  // UI thread, from the views: the panel, and which view shows it.
-  PanelEditor& panel() { return panel_; }
+  // UI thread, from the views: the panel (made when first asked for: most
+  // instances never show one), and which view shows it.
+  PanelEditor& panel();
   PluginInstance& owner() { return owner_; }
   bool claimPanel(PanelView* view);
   void releasePanel(PanelView* view);
@@ -93,7 +95,7 @@ class EditController : public IEditController, public IUnitInfo, public PanelCon
   double values_[kParameterCount];
   IComponentHandler* handler_ = nullptr;  // one reference held
   PanelView* panelOwner_ = nullptr;       // the view the panel is open in
-  PanelEditor panel_;
+  std::unique_ptr<PanelEditor> panel_;
 };
 
 }  // namespace gyrelle::vst3
