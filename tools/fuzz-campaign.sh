@@ -29,8 +29,11 @@ for target in "${targets[@]}"; do
   dir=build-fuzz/campaign/$target
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/new" "$dir/bin"
   # The campaign runs a copy, so that the tree can be rebuilt meanwhile.
-  cp build-fuzz/tests/"$target" build-fuzz/bin/*.so build-fuzz/lv2/gyrelle.lv2/gyrelle-dsp.so \
-    build-fuzz/vst3/Gyrelle.vst3/Contents/*-linux/Gyrelle.so "$dir/bin/"
+  cp build-fuzz/tests/"$target" "$dir/bin/"
+  for library in build-fuzz/bin/*.so build-fuzz/lv2/gyrelle.lv2/gyrelle-dsp.so \
+    build-fuzz/vst3/Gyrelle.vst3/Contents/*-linux/Gyrelle.so; do
+    if [ -e "$library" ]; then cp "$library" "$dir/bin/"; fi
+  done
   export GYRELLE_FUZZ_PLUGIN_DIR=$PWD/$dir/bin
   echo "== $target: $seconds s on $jobs workers, from $seeds and $dir/corpus"
   status=0
