@@ -126,8 +126,9 @@ TEST(Vst3Parameters, PlainValuesFollowTheNormalizedOnesBothWays) {
       ASSERT_TRUE(std::isfinite(plain));
       EXPECT_GE(plain, last) << "parameter " << id << " is not monotonic at " << v;
       last = plain;
-      // Back and forth gives a value that shows the same.
-      EXPECT_EQ(text(c, id, c->plainParamToNormalized(id, plain)), text(c, id, v)) << id << " at " << v;
+      // Back and forth gives the same plain value.
+      EXPECT_NEAR(c->normalizedParamToPlain(id, c->plainParamToNormalized(id, plain)), plain, 1e-4 * (1 + std::fabs(plain)))
+          << id << " at " << v;
     }
     EXPECT_TRUE(std::isfinite(c->plainParamToNormalized(id, 1e30)));
     EXPECT_TRUE(std::isfinite(c->normalizedParamToPlain(id, std::nan(""))));

@@ -40,6 +40,12 @@ fx_track:playlist():add_region(input, Temporal.timepos_t(0), 1, false, 0, 0, fal
 local fx = ARDOUR.LuaAPI.new_plugin(Session, "Gyrelle", ARDOUR.PluginType.VST3, "")
 assert(not fx:isnil(), "plug-in not found")
 print("add", fx_track:add_processor_by_index(fx, 0, nil, true))
+-- The factory presets, as Ardour lists them once an instance has told it.
+for p in ARDOUR.LuaAPI.list_plugins():iter() do
+  if p.type == ARDOUR.PluginType.VST3 and p.name == "Gyrelle" then
+    for preset in p:get_presets():iter() do print("preset", preset.label, preset.user) end
+  end
+end
 -- Range 36 semitones, 6 grooves, Speed 2 Hz, Pitch Bias 0.5 (plain values).
 for _, pv in ipairs({ { 2, 36 }, { 1, 6 }, { 3, 2 }, { 4, 0.5 } }) do
   assert(ARDOUR.LuaAPI.set_processor_param(fx, pv[1], pv[2]), "parameter " .. pv[1] .. " refused")
