@@ -224,7 +224,8 @@ tresult AudioComponent::process(ProcessData* data) {
     for (int32_t ch = 0; ch < 2 && ch < bus.numChannels; ++ch) outputs[ch] = bus.channelBuffers32[ch];
     bus.silenceFlags = 0;
   }
-  // Another thread's block is running: this one is silence (and its changes wait).
+  // Another thread's block is running (a host that breaks the threading
+  // rules): this one is silence, and its changes are not taken.
   if (inBlock_.exchange(true, std::memory_order_acquire)) {
     for (float* out : outputs) {
       if (out != nullptr) std::memset(out, 0, sizeof(float) * size_t(frames));
