@@ -108,10 +108,11 @@ TEST(Vst3Module, OneObjectAnswersEveryInterfaceItOffers) {
   auto* viaController = query<IComponent>(effect.controller);
   EXPECT_NE(unitInfo, nullptr);
   EXPECT_EQ(viaController, component);  // one identity from any face
-  EXPECT_NE(query<IPluginBase>(component), nullptr);
+  auto* base = query<IPluginBase>(component);
+  EXPECT_NE(base, nullptr);
   auto* unknown = query<FUnknown>(effect.processor);
   EXPECT_EQ(unknown, static_cast<FUnknown*>(component));
-  for (auto* face : std::initializer_list<FUnknown*>{unitInfo, viaController, unknown}) {
+  for (auto* face : std::initializer_list<FUnknown*>{unitInfo, viaController, unknown, base}) {
     if (face != nullptr) face->release();
   }
   // Interfaces of a separate controller, of hosts and of extensions: refused, *obj cleared.
