@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace gyrelle::common {
@@ -10,6 +11,16 @@ namespace {
 constexpr uint32_t kMask = 2 * kFrameSize - 1;
 // A ring position; positions before the start wrap round.
 inline uint32_t slot(int32_t position) { return static_cast<uint32_t>(position) & kMask; }
+
+// A copy in which NaN and infinity become silence: a float is not finite
+// when all its exponent bits are set.
+inline void keepFinite(float* __restrict to, const float* __restrict from, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &from[i], sizeof bits);
+    to[i] = (bits & 0x7f800000u) == 0x7f800000u ? 0.0f : from[i];
+  }
+}
 }  // namespace
 
 BypassCrossfade::BypassCrossfade(int32_t channels) : channels_(channels == 1 ? 1 : 2) {}
@@ -27,13 +38,20 @@ void BypassCrossfade::clear() {
 
 void BypassCrossfade::remember(const float* const* inputs, int32_t frames) {
   piece_ = std::min(std::max(frames, 0), kMaxPiece);
+  // The piece lands in at most two runs of the ring (it wraps once at most);
+  // each is a straight loop the compiler vectorises, as this runs on every
+  // block whether bypassed or not.
+  const int32_t first = std::min(piece_, kRing - writePos_);
   for (int32_t ch = 0; ch < channels_; ++ch) {
     const float* source = inputs != nullptr ? inputs[ch] : nullptr;
     float* ring = ring_[ch];
-    for (int32_t i = 0; i < piece_; ++i) {
-      const float x = source != nullptr ? source[i] : 0.0f;
-      ring[slot(writePos_ + i)] = std::isfinite(x) ? x : 0.0f;
+    if (source == nullptr) {
+      std::fill(ring + writePos_, ring + writePos_ + first, 0.0f);
+      std::fill(ring, ring + (piece_ - first), 0.0f);
+      continue;
     }
+    keepFinite(ring + writePos_, source, first);
+    keepFinite(ring, source + first, piece_ - first);
   }
 }
 
