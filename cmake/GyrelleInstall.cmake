@@ -31,8 +31,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
-set(CPACK_PACKAGE_VENDOR "QuillfenSoundSoftware")
-set(CPACK_PACKAGE_CONTACT "QuillfenSoundSoftware")
+set(CPACK_PACKAGE_VENDOR "${GYRELLE_VENDOR}")
+set(CPACK_PACKAGE_CONTACT "${GYRELLE_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, VST 3 and LV2)")
 set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
  the input move together around a cycle. Mono and stereo builds, as VST 2 plug-ins in /usr/lib/vst and as\

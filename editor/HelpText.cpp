@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/ProductName.h"
+
 namespace gyrelle {
 
 const char* const kHelpLines[] = {
@@ -48,10 +50,10 @@ int32_t countHelpLines() {
   return n;
 }
 
-const char* const kHelpTitle = "Gyrelle v1.4 HELP";
-const char* const kAboutTitle = "Gyrelle v1.4";
+const char* const kHelpTitle = GYRELLE_EFFECT_NAME " HELP";
+const char* const kAboutTitle = kEffectName;
 const char* const kAboutLines[kAboutLineCount] = {
-    "Designed and built by QuillfenSoundSoftware",
+    "Designed and built by " GYRELLE_VENDOR_NAME,
     "",
     "An endless glissando: grooves that rise or fall for ever",
     "Mono and stereo VST 2 effect for Linux",

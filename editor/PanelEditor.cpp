@@ -11,6 +11,7 @@
 #include "editor/PanelLabel.h"
 #include "editor/PanelLayout.h"
 #include "editor/ViewGroupSet.h"
+#include "engine/ParameterTable.h"
 #include "toolkit/ChoiceMenu.h"
 #include "toolkit/PanelBitmap.h"
 #include "toolkit/PanelFrame.h"
@@ -39,13 +40,11 @@ constexpr KnobSettings kKnobSettings[PanelEditor::kKnobs] = {
     {{196, 196, 128, 0}, "loudest pitch", "%"},
 };
 
-constexpr const char* kRenderEntries[] = {"1 (fastest)", "2", "3", "4 (best)"};
-constexpr int32_t kRenderTag = 0;
-constexpr int32_t kFirstKnobTag = 1;
-constexpr int32_t kDryTag = 7;
-constexpr int32_t kWetTag = 8;
-constexpr int32_t kParameters = 9;
-constexpr float kLevelFullScale = 1.2f;
+// A widget's tag is the index of the parameter it shows.
+constexpr int32_t kRenderTag = kRenderLevel;
+constexpr int32_t kFirstKnobTag = kNumGrooves;
+constexpr int32_t kDryTag = kDryOutLvl;
+constexpr int32_t kWetTag = kWetOutLvl;
 
 PanelLabel* makeCaption(const PanelRect& rect, PanelFontId font, const char* text) {
   auto* label = new PanelLabel(rect);
@@ -70,12 +69,14 @@ PanelEditor::~PanelEditor() {
 }
 
 int32_t PanelEditor::renderEntryFor(float value) {
-  if (!(value > 0.0f)) return 0;  // NaN too
-  const float scaled = value * 4.0f;
-  return scaled >= 3.0f ? 3 : int32_t(scaled);
+  if (std::isnan(value)) return 0;
+  const ParameterInfo& render = kParameterTable[kRenderTag];
+  return int32_t(plainFromValue(kRenderTag, value) - render.minimum);
 }
 
-float PanelEditor::renderValueFor(int32_t entry) { return float(entry) * 0.25f + 0.1f; }
+float PanelEditor::renderValueFor(int32_t entry) {
+  return valueFromPlain(kRenderTag, kParameterTable[kRenderTag].minimum + float(entry));
+}
 
 KnobView* PanelEditor::knob(int32_t tag) const {
   return tag >= 1 && tag <= kKnobs ? knobs_[tag - 1] : nullptr;
@@ -111,7 +112,7 @@ intptr_t PanelEditor::openEditor(void* parent) {
   helpView_ = new HelpView(computePanelLayout(background_->width()).helpOverlay, viewGroups_);
   frame->addWidget(helpView_);
 
-  for (int32_t index = 1; index < kParameters; ++index) {
+  for (int32_t index = 1; index < kNumParams; ++index) {
     parameterChanged(index, controls_->parameterValue(index));
   }
   open_ = true;
@@ -126,7 +127,8 @@ void PanelEditor::buildWidgets() {
   renderMenu_->setTextColour(ColourWhite);
   renderMenu_->setBackColour(ColourBlack);
   renderMenu_->setFrameColour(ColourBlack);
-  for (int32_t i = 0; i < 4; ++i) renderMenu_->addEntry(kRenderEntries[i], i);
+  const ParameterInfo& render = kParameterTable[kRenderTag];
+  for (int32_t i = 0; i <= render.stepCount; ++i) renderMenu_->addEntry(render.choices[i], i);
   renderMenu_->setCurrentIndex(renderEntryFor(controls_->parameterValue(0)));
   viewGroups_->addToGroup(renderMenu_, 0);
 
@@ -153,7 +155,8 @@ void PanelEditor::buildWidgets() {
   wetCaption_ = makeCaption(layout.wetCaption, kFontSmall9, "wet");
   viewGroups_->addToGroup(wetCaption_, 0);
 
-  levelScale_ = new LevelScaleView(layout.levelScale, ColourBlack, ColourGrey, kLevelFullScale);
+  levelScale_ =
+      new LevelScaleView(layout.levelScale, ColourBlack, ColourGrey, static_cast<float>(kLevelFullScale));
   viewGroups_->addToGroup(levelScale_, 0);
 
   grooveDisplay_ = new GrooveDisplay(layout.grooveDisplay, controls_, frame);
@@ -225,7 +228,7 @@ void PanelEditor::redrawPanel(const PanelRect&) {
 void PanelEditor::takeHandedOver() {
   float value = 0.0f;
   char text[kKnobTextBytes];
-  for (int32_t index = 0; index < kParameters; ++index) {
+  for (int32_t index = 0; index < kNumParams; ++index) {
     if (!handOver_.take(index, value)) continue;
     knobValueText(index, value, text);
     showParameter(index, value, text);
@@ -302,7 +305,7 @@ void PanelEditor::gestureEnded(ValueWidget* widget) {
 }
 
 void PanelEditor::endGestures() {
-  for (int32_t index = 0; index < kParameters; ++index) {
+  for (int32_t index = 0; index < kNumParams; ++index) {
     if (!inGesture_[index]) continue;
     inGesture_[index] = false;
     controls_->endEdit(index);

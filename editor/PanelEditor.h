@@ -16,6 +16,7 @@
 
 #include "editor/PanelControls.h"
 #include "editor/ParameterHandOver.h"
+#include "engine/EngineConstants.h"
 #include "toolkit/Widget.h"
 
 namespace gyrelle {
@@ -126,7 +127,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   bool open_ = false;
   int32_t idleDepth_ = 0;       // nesting of editorIdle (tracking loops idle from inside)
   bool closeDeferred_ = false;  // a close asked for while idleDepth_ > 0
-  bool inGesture_[9] = {};      // per parameter: a drag's beginEdit was sent
+  bool inGesture_[kNumParams] = {};  // per parameter: a drag's beginEdit was sent
   ChoiceMenu* renderMenu_ = nullptr;
   PanelLabel* renderCaption_ = nullptr;
   KnobView* knobs_[kKnobs] = {};

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineConstants.h"
+
 namespace gyrelle {
 
 class ParameterHandOver {
  public:
-  static constexpr int32_t kSlots = 9;
+  static constexpr int32_t kSlots = kNumParams;
 
   // Any thread (the audio thread included): stores the value of parameter
   // `index` and marks it; indices outside 0..8 are ignored.

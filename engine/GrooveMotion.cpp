@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ParameterTable.h"
 #include "engine/PortableMath.h"
 
 namespace gyrelle {
@@ -50,7 +51,7 @@ void GrooveMotion::advance(float dt, float speed, int32_t grooveCount, const Gro
   if (next >= count) next = 0.0f;
   phase.store(next, std::memory_order_relaxed);
 
-  const float range = 48.0f * shape.range;
+  const float range = kRangeSemitones * shape.range;
   // The same for every groove: worked out once.
   const float pitchExponent = biasExponent(shape.pitchBias);
   const float volumeExponent = biasExponent(shape.volumeBias);

@@ -17,7 +17,7 @@ constexpr float kFallbackRate = 44100.0f;
 // a frequency overflow.
 constexpr float kLowestRate = 1.0f;
 constexpr float kHighestRate = 1e7f;
-constexpr float kLevelScale = 1.2f;
+constexpr float kLevelScale = static_cast<float>(kLevelFullScale);
 
 bool validParameter(int32_t index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumParams); }
 

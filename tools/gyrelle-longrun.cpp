@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FactoryPresets.h"
+#include "engine/ParameterTable.h"
 #include "formats/vst2/VstAbi.h"
 
 namespace {
@@ -105,8 +107,14 @@ class Renderer {
 // The settings the test sine is measured with: Range 0 (every groove at the
 // input's pitch), Speed 0, render level 3, four grooves, wet only.
 void referenceSettings(AEffect* e) {
-  const float values[] = {0.6f, 0.25f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f / 1.2f};
-  for (int32_t i = 0; i < 9; ++i) e->setParameter(e, i, values[i]);
+  const gyrelle::PresetSetting settings[] = {
+      {"render_level", 3}, {"grooves", 4},        {"range", 0},         {"speed", 0},      {"pitch_bias", 0},
+      {"volume_bias", 0},  {"loudest_pitch", 50}, {"dry_level", -90.0f}, {"wet_level", 0},
+  };
+  for (const gyrelle::PresetSetting& s : settings) {
+    const int32_t index = gyrelle::parameterIndexForSymbol(s.symbol);
+    e->setParameter(e, index, gyrelle::valueFromPlain(index, s.plain));
+  }
 }
 
 // Plays the steady test sine for `seconds` more (its phase runs on in

@@ -5,7 +5,7 @@
 
 #include "engine/DenormalGuard.h"
 #include "engine/EngineConstants.h"
-#include "formats/lv2/PortValues.h"
+#include "engine/ParameterTable.h"
 
 namespace gyrelle::lv2 {
 
@@ -47,7 +47,7 @@ void Lv2Effect::readControls() {
     const float value = *control[k];
     if (std::isnan(value) || std::memcmp(&value, &lastControl[k], sizeof value) == 0) continue;
     lastControl[k] = value;
-    effect.writeParameter(static_cast<int32_t>(k), parameterFromPort(k, value));
+    effect.writeParameter(static_cast<int32_t>(k), valueFromPlain(static_cast<int32_t>(k), value));
   }
 }
 

@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "engine/ParameterTable.h"
+#include "engine/ProductName.h"
 #include "formats/vst2/EditorBase.h"
 
 namespace gyrelle {
 
 namespace {
-
-constexpr char kEffectName[] = "Gyrelle v1.4";
-constexpr char kVendorName[] = "QuillfenSoundSoftware";
 
 bool validParameter(int32_t index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumParams); }
 

@@ -4,19 +4,21 @@
 #include <cstring>
 #include <new>
 
+#include "engine/ProductName.h"
 #include "formats/vst3/PluginInstance.h"
 #include "formats/vst3/Utf16.h"
 
-#ifndef GYRELLE_VERSION
-#error "GYRELLE_VERSION must name the project's version"
+#if !defined(GYRELLE_VERSION) || !defined(GYRELLE_CLASS_NAME)
+#error "GYRELLE_VERSION and GYRELLE_CLASS_NAME must name the project's version and name"
 #endif
 
 namespace gyrelle::vst3 {
 
 namespace {
 
-constexpr char kVendor[] = "QuillfenSoundSoftware";
-constexpr char kEffectName[] = "Gyrelle";
+// The bundle's name: hosts list the class by it, and its version apart.
+constexpr char kEffectName[] = GYRELLE_CLASS_NAME;
+constexpr const char* kVendor = kVendorName;
 constexpr char kSubCategories[] = "Fx|Pitch Shift";
 constexpr char kInterfaceVersion[] = "VST 3.8.1";  // the interface version these declarations follow
 

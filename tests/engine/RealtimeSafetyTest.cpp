@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FactoryPresets.h"
+#include "engine/ParameterTable.h"
 #include "tests/support/AudioWork.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/RealtimeGuard.h"
@@ -69,6 +71,52 @@ TEST(RealtimeSafetyProbe, TheCountersSeeWhatTheyMustSee) {
   });
   trapped.join();
   EXPECT_EQ(realtimeCounters().syscallsTrapped.load(), 1);
+}
+
+// What a format binding may call from any thread, the audio thread included:
+// every law, text and parse of the parameter table and the presets' values.
+// Answers how many values came back and texts were read.
+int parameterTableWork() {
+  const char* const typed[] = {"0.297 Hz", "4 (best)", "-oo", "-6,5 dB", "garbage", "", "  -0  "};
+  char text[gyrelle::kParameterTextBytes];
+  int read = 0;
+  for (const gyrelle::ParameterInfo& p : gyrelle::kParameterTable) {
+    for (float v : {0.0f, 0.25f, 0.4999f, 0.7f, 1.0f, NAN}) {
+      read += gyrelle::valueFromPlain(p.index, gyrelle::plainFromValue(p.index, v)) >= 0.0f ? 1 : 0;
+      gyrelle::panelValueText(p.index, v, text);
+      gyrelle::parameterValueText(p.index, v, text);
+      float value = 0.0f;
+      read += gyrelle::parameterFromText(p.index, text, value) ? 1 : 0;
+    }
+    for (const char* t : typed) {
+      float value = 0.0f;
+      read += gyrelle::parameterFromText(p.index, t, value) ? 1 : 0;
+    }
+  }
+  float values[gyrelle::kNumParams];
+  for (const gyrelle::FactoryPreset& preset : gyrelle::kFactoryPresets) gyrelle::factoryPresetValues(preset, values);
+  return read;
+}
+
+TEST(ParameterTableRealtimeSafety, TheTableAllocatesLocksAndCallsTheKernelNever) {
+  // Binds every lazily resolved symbol first, and gives the C library the
+  // per-thread heap that the thread's own end will use.
+  int expected = 0;
+  std::thread([&] { expected = parameterTableWork(); }).join();
+  realtimeCounters().reset();
+  bool filtered = false;
+  int read = 0;
+  std::thread audio([&] {
+    filtered = trapSystemCalls();
+    countOnThisThread(true);
+    read = parameterTableWork();
+    countOnThisThread(false);
+  });
+  audio.join();
+  ASSERT_TRUE(filtered);
+  EXPECT_EQ(realtimeCounters().findings(), "");
+  EXPECT_EQ(read, expected);
+  EXPECT_GT(read, 60);
 }
 
 // The LV2 plug-ins through their descriptor, as a host's run() calls them:

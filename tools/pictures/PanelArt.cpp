@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/PanelLayout.h"
+#include "engine/ProductName.h"
 #include "toolkit/Canvas.h"
 
 namespace gyrelle::pictures {
@@ -164,9 +165,9 @@ void drawPanelFace(PanelSurface& s) {
     put(s, x, foot, rgb(110, 112, 118));
     put(s, x, foot + 1, rgb(204, 206, 210));
   }
-  engravedText(c, "QuillfenSoundSoftware", PanelRect{24, foot + 6, 250, foot + 30}, kFontArial11, 11,
+  engravedText(c, kVendorName, PanelRect{24, foot + 6, 250, foot + 30}, kFontArial11, 11,
                rgb(52, 56, 66), AlignLeft);
-  engravedText(c, "spectral groove shifter  -  v1.4", PanelRect{250, foot + 6, 490, foot + 30},
+  engravedText(c, "spectral groove shifter  -  v" GYRELLE_VERSION_TEXT, PanelRect{250, foot + 6, 490, foot + 30},
                kFontArial11, 11, rgb(52, 56, 66), AlignRight);
   screw(s, 10, s.height() - 12);
   screw(s, s.width() - 11, s.height() - 12);

@@ -7,7 +7,6 @@
 #include "engine/GrooveMotion.h"
 #include "engine/ParameterTable.h"
 #include "formats/lv2/PortLayout.h"
-#include "formats/lv2/PortValues.h"
 
 namespace gyrelle::lv2 {
 
@@ -19,7 +18,7 @@ bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
 
 Lv2Panel::Lv2Panel(const Lv2UiHost& host) : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this) {
   // Until the host's first port events, the ports hold their defaults.
-  for (int32_t i = 0; i < kParameters; ++i) values_[i] = parameterInfo(i)->defaultValue;
+  for (const ParameterInfo& p : kParameterTable) values_[p.index] = p.defaultValue;
 }
 
 // The panel goes first: its widgets may still call back into this object.
@@ -45,7 +44,7 @@ void Lv2Panel::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, co
     return;
   }
   if (port >= kControlPorts) return;
-  const float value = parameterFromPort(port, portValue);
+  const float value = valueFromPlain(int32_t(port), portValue);
   if (std::isnan(value)) return;
   const int32_t index = int32_t(port);
   values_[index] = value;
@@ -66,9 +65,9 @@ void Lv2Panel::beginEdit(int32_t index) {
 
 void Lv2Panel::performEdit(int32_t index, float value) {
   if (!isParameter(index) || std::isnan(value)) return;
-  const float portValue = portFromParameter(uint32_t(index), value);
+  const float portValue = plainFromValue(index, value);
   // The panel shows what the port now holds, as the DSP will read it.
-  values_[index] = parameterFromPort(uint32_t(index), portValue);
+  values_[index] = valueFromPlain(index, portValue);
   if (host_.write != nullptr) host_.write(host_.controller, uint32_t(index), sizeof portValue, 0, &portValue);
   panel_.parameterChanged(index, values_[index]);
 }

@@ -14,6 +14,7 @@
 
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
+#include "engine/EngineConstants.h"
 
 namespace gyrelle::lv2 {
 
@@ -55,10 +56,8 @@ class Lv2Panel : public PanelControls {
   PanelEditor& panel() { return panel_; }
 
  private:
-  static constexpr int32_t kParameters = 9;
-
   Lv2UiHost host_;
-  float values_[kParameters];  // what the ports hold, as parameter values 0..1
+  float values_[kNumParams];  // what the ports hold, as parameter values 0..1
   float phase_;                // the phase output port's last value
   PanelEditor panel_;
 };

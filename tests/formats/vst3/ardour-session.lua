@@ -40,12 +40,10 @@ fx_track:playlist():add_region(input, Temporal.timepos_t(0), 1, false, 0, 0, fal
 local fx = ARDOUR.LuaAPI.new_plugin(Session, "Gyrelle", ARDOUR.PluginType.VST3, "")
 assert(not fx:isnil(), "plug-in not found")
 print("add", fx_track:add_processor_by_index(fx, 0, nil, true))
--- The factory presets, as Ardour lists them once an instance has told it.
-for p in ARDOUR.LuaAPI.list_plugins():iter() do
-  if p.type == ARDOUR.PluginType.VST3 and p.name == "Gyrelle" then
-    for preset in p:get_presets():iter() do print("preset", preset.label, preset.user) end
-  end
-end
+-- A factory preset as Ardour finds it by name (from the program list).
+local plugin = fx:to_insert():plugin(0)
+local preset = plugin:preset_by_label("Endless Rise")
+print("preset", preset and preset.valid and preset.label or "none", preset and preset.uri or "")
 -- Range 36 semitones, 6 grooves, Speed 2 Hz, Pitch Bias 0.5 (plain values).
 for _, pv in ipairs({ { 2, 36 }, { 1, 6 }, { 3, 2 }, { 4, 0.5 } }) do
   assert(ARDOUR.LuaAPI.set_processor_param(fx, pv[1], pv[2]), "parameter " .. pv[1] .. " refused")
@@ -54,9 +52,8 @@ ARDOUR.LuaAPI.usleep(200000)
 local output = fx_track:bounce_range(0, length, ARDOUR.InterThreadInfo(), fx, true, "output")
 assert(not output:isnil(), "bounce through the effect failed")
 
-print("input", input:n_channels(), input:source(0):to_filesource():path(), input:source(1):to_filesource():path())
-print("output", output:n_channels(), output:source(0):to_filesource():path(), output:source(1):to_filesource():path())
-print("latency", fx:to_insert():effective_latency())
+print("input", input:source(0):to_filesource():path(), input:source(1):to_filesource():path())
+print("output", output:source(0):to_filesource():path(), output:source(1):to_filesource():path())
 Session:save_state("", false, false, false, false, false)
 close_session()
 print("done")

@@ -19,9 +19,10 @@ sleep 1.1
 LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/.vst3/Gyrelle.vst3" >/dev/null 2>&1
 out=$(WORK=$work timeout 300 ardour7-lua "$here/ardour-session.lua" 2>&1) || { echo "$out"; echo "the session failed" >&2; exit 1; }
 echo "$out"
-grep -q '^add	0' <<<"$out" || { echo "the effect was not added to the track" >&2; exit 1; }
+grep -qE '^add[[:space:]]+0$' <<<"$out" || { echo "the effect was not added to the track" >&2; exit 1; }
 grep -q '^done' <<<"$out" || { echo "the session did not finish" >&2; exit 1; }
-read -r _ _ inL inR < <(grep '^input' <<<"$out" | tr '\t' ' ')
-read -r _ _ outL outR < <(grep '^output' <<<"$out" | tr '\t' ' ')
+grep -qE '^preset[[:space:]]+Endless Rise[[:space:]]+VST3-P:' <<<"$out" || { echo "Ardour does not list the factory presets" >&2; exit 1; }
+read -r _ inL inR < <(grep '^input' <<<"$out" | tr '\t' ' ')
+read -r _ outL outR < <(grep '^output' <<<"$out" | tr '\t' ' ')
 grep -q 'type="vst3"' "$work/sess/sess.ardour"
 "$checker" "$work/sess/sess.ardour" "$inL" "$inR" "$outL" "$outR"

@@ -79,7 +79,7 @@ TEST_F(Lv2UiX11, PortEventsMoveTheKnobAndTheDisplayAsTheHeadlessPanelDraws) {
   EXPECT_EQ(elsewhere, 0);
 
   // The same values drawn by the VST 2 build's panel, headless: pixel for pixel.
-  const float speed = lv2::parameterFromPort(3, -5.0f);
+  const float speed = valueFromPlain(kSpeed, -5.0f);
   const std::vector<uint32_t> expected = headlessRendering({{3, speed}});
   ASSERT_EQ(expected.size(), speedMoved.size());
   EXPECT_EQ(differences(expected, speedMoved, 0, 0, -1, -1).second, 0);

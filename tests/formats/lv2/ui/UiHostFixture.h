@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "formats/lv2/PortValues.h"
+#include "engine/ParameterTable.h"
 #include "tests/support/HeadlessPanelPicture.h"
 #include "tests/support/XTestServer.h"
 

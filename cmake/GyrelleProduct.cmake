@@ -1,0 +1,10 @@
+# The product's name, version and maker, written once: project() gives the
+# name and version, the vendor is here. The C++ side reads them from the
+# generated engine/ProductName.h, the Turtle and the package from these
+# variables.
+set(GYRELLE_VENDOR "QuillfenSoundSoftware")
+set(GYRELLE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+set(GYRELLE_EFFECT_NAME "${PROJECT_NAME} v${GYRELLE_VERSION_TEXT}")
+
+set(GYRELLE_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/engine/ProductName.h.in ${GYRELLE_GENERATED_DIR}/engine/ProductName.h @ONLY)

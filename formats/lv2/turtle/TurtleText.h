@@ -1,0 +1,27 @@
+// The Turtle that the parameter table and the factory presets describe, as
+// text to put into the bundle's files: the control ports, the presets, and
+// the ports the panel is told of. Build machine only (the bundle's
+// generator); it allocates freely.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gyrelle::lv2 {
+
+struct TurtlePlugin {
+  std::string uri;          // "urn:quillfen:gyrelle:mono"
+  std::string presetsFile;  // the bundle's file of its presets: "presets-mono.ttl"
+};
+
+// Every control port, then the latency and groove phase outputs: the body of
+// a plug-in's lv2:port list, from "[" to "]".
+std::string controlPortsTurtle();
+// Every factory preset of `plugin`, each with all its settings.
+std::string presetsTurtle(const TurtlePlugin& plugin);
+// The manifest's entry of every preset of every plug-in.
+std::string presetEntriesTurtle(const std::vector<TurtlePlugin>& plugins);
+// The UI's port notifications: every control and the groove phase of every plug-in.
+std::string portNotificationsTurtle(const std::vector<TurtlePlugin>& plugins);
+
+}  // namespace gyrelle::lv2
