@@ -106,31 +106,26 @@ int main(int argc, char** argv) {
   const size_t length = output[0].size() - 8192;
   double best[2] = {-INFINITY, -INFINITY};
   size_t bestLead = 0, bestOffset = 0;
-  float bestRate = 0.0f;
-  for (float rate : {48000.0f, 44100.0f})
-  for (size_t lead : {size_t(0), size_t(1024), size_t(2048), size_t(4096)}) {
+  for (size_t lead : {size_t(0), size_t(1024)}) {
     Instance vst2("gyrelle-stereo");
     if (!vst2.valid()) return 1;
-    vst2.start(rate, 1024);
+    vst2.start(48000.0f, 1024);
     for (int32_t k = 0; k < kNumParams; ++k) vst2.setParameter(k, values[k]);
     std::vector<std::vector<float>> in(2, std::vector<float>(lead, 0.0f));
     for (int ch = 0; ch < 2; ++ch) in[size_t(ch)].insert(in[size_t(ch)].end(), input[ch].begin(), input[ch].end());
     const auto expected = vst2.run(in, 1024);
-    for (size_t offset = 0; offset <= lead + 2048; ++offset) {
-      if (expected[0].size() < length + offset) break;
-      const double snr0 = snrDb(output[0], expected[0], offset, 4096);
-      if (snr0 <= best[0]) continue;
-      best[0] = snrDb(output[0], expected[0], offset, length);
-      best[1] = snrDb(output[1], expected[1], offset, length);
-      bestLead = lead;
-      bestOffset = offset;
-      bestRate = rate;
-    }
+    const size_t offset = lead + 1024;
+    const double snr0 = snrDb(output[0], expected[0], offset, length);
+    if (snr0 <= best[0]) continue;
+    best[0] = snr0;
+    best[1] = snrDb(output[1], expected[1], offset, length);
+    bestLead = lead;
+    bestOffset = offset;
   }
   int status = 0;
   for (int ch = 0; ch < 2; ++ch) {
-    std::printf("channel %d: SNR %.1f dB against the VST 2 output after %zu samples of silence, %zu samples later, rate %g\n", ch,
-                best[ch], bestLead, bestOffset, double(bestRate));
+    std::printf("channel %d: SNR %.1f dB against the VST 2 output after %zu samples of silence, %zu samples later\n", ch,
+                best[ch], bestLead, bestOffset);
     if (!(best[ch] >= 90.0)) status = 1;
   }
   return status;

@@ -36,6 +36,9 @@ assert(not input:isnil(), "bounce of the input failed")
 
 -- The effect on a track that plays the input.
 local fx_track = new_track("Effect")
+-- Played as it is: no fade in or out at the region's ends.
+input:to_audioregion():set_fade_in_active(false)
+input:to_audioregion():set_fade_out_active(false)
 fx_track:playlist():add_region(input, Temporal.timepos_t(0), 1, false, 0, 0, false)
 local fx = ARDOUR.LuaAPI.new_plugin(Session, "Gyrelle", ARDOUR.PluginType.VST3, "")
 assert(not fx:isnil(), "plug-in not found")
