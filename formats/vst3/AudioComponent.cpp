@@ -24,27 +24,31 @@ bool isAudioMain(int32_t type, int32_t dir, int32_t index) {
   return type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
 }
 
-// The change at `offset` for the parameter behind `id`: the effect's nine,
-// the bypass (on from 0.5), or a program change, which is the nine values of
-// the preset it selects.
-void addChange(common::ParameterChangeList& list, ParamID id, int32_t offset, double value) {
-  if (std::isnan(value)) return;
-  const double v = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
-  if (id < ParamID(kNumParams)) {
-    list.add(offset, int32_t(id), float(v));
-  } else if (id == kBypassId) {
-    list.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
-  } else if (id == kProgramId) {
-    float preset[kNumParams];
-    if (!presetValues(presetForValue(v), preset)) return;
-    for (int32_t k = 0; k < kNumParams; ++k) list.add(offset, k, preset[k]);
-  }
-}
-
 }  // namespace
 
 AudioComponent::AudioComponent(PluginInstance& owner)
-    : owner_(owner), stereo_(new common::EffectCore(2)), current_(stereo_.get()) {}
+    : owner_(owner), stereo_(new common::EffectCore(2)), current_(stereo_.get()) {
+  const int32_t count = presetCount() < kMaxPresets ? presetCount() : kMaxPresets;
+  for (; presetsKnown_ < count && presetValues(presetsKnown_, presets_[presetsKnown_]); ++presetsKnown_) {
+  }
+}
+
+// The change at `offset` for the parameter behind `id`: the effect's nine,
+// the bypass (on from 0.5), or a program change, which is the nine values of
+// the preset it selects.
+void AudioComponent::addChange(ParamID id, int32_t offset, double value) {
+  if (std::isnan(value)) return;
+  const double v = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+  if (id < ParamID(kNumParams)) {
+    changes_.add(offset, int32_t(id), float(v));
+  } else if (id == kBypassId) {
+    changes_.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
+  } else if (id == kProgramId) {
+    const int32_t preset = presetForValue(v);
+    if (preset >= presetsKnown_) return;
+    for (int32_t k = 0; k < kNumParams; ++k) changes_.add(offset, k, presets_[preset][k]);
+  }
+}
 
 AudioComponent::~AudioComponent() = default;
 
@@ -208,7 +212,7 @@ void AudioComponent::collectChanges(IParameterChanges* queues, int32_t frames) {
       if (queue->getPoint(index, &offset, &value) != kResultOk) continue;
       // A point before the block counts from its start, one beyond it at its end.
       offset = offset < 0 ? 0 : (offset > frames ? frames : offset);
-      addChange(changes_, id, offset, value);
+      addChange(id, offset, value);
     }
   }
 }

@@ -21,6 +21,8 @@ class PluginInstance;
 
 class AudioComponent : public IComponent, public IAudioProcessor {
  public:
+  static constexpr int32_t kMaxPresets = 64;
+
   explicit AudioComponent(PluginInstance& owner);
   ~AudioComponent();
   AudioComponent(const AudioComponent&) = delete;
@@ -74,6 +76,7 @@ class AudioComponent : public IComponent, public IAudioProcessor {
   void resetStream();
   // Audio thread: the block's queues into the change list.
   void collectChanges(IParameterChanges* queues, int32_t frames);
+  void addChange(ParamID id, int32_t offset, double value);
 
   PluginInstance& owner_;
   std::unique_ptr<common::EffectCore> mono_;
@@ -84,6 +87,10 @@ class AudioComponent : public IComponent, public IAudioProcessor {
   std::atomic<bool> inBlock_{false};
   std::atomic<bool> resetPending_{false};
   common::ParameterChangeList changes_;  // the block's thread only
+  // The factory presets' values, worked out once: a program change in a
+  // block only copies them.
+  float presets_[kMaxPresets][kNumParams] = {};
+  int32_t presetsKnown_ = 0;
 };
 
 }  // namespace gyrelle::vst3
