@@ -2,10 +2,10 @@
 // drives. Each iteration runs 512 samples through GrooveProcessor alone and
 // then through one built plug-in file, loaded as its hosts load it (the
 // VST 2 library's entry, the LV2 bundle's descriptor, Gyrelle.clap's
-// clap_entry), both stereo, same settings, in 512-sample blocks; the two are
-// timed in turn, so a busy machine slows both alike. Arguments: format
-// (0 VST 2, 1 LV2, 2 CLAP), case (0 the defaults, 1 render level 4 with 10
-// grooves). Counters: the format's real-time factor and `vs_processor`, its
+// clap_entry, the VST 3 module's factory), both stereo, same settings, in
+// 512-sample blocks; the two are timed in turn, so a busy machine slows both
+// alike. Arguments: format (0 VST 2, 1 LV2, 2 CLAP, 3 VST 3), case (0 the
+// defaults, 1 render level 4 with 10 grooves). Counters: the format's real-time factor and `vs_processor`, its
 // time over the processor's (1.0 is free).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -22,6 +22,7 @@
 #include "engine/GrooveProcessor.h"
 #include "formats/clap/ClapAbi.h"
 #include "formats/vst2/VstAbi.h"
+#include "formats/vst3/abi/Vst3Abi.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 // Processor values of each case: render level and groove count.
 constexpr float kCases[2][2] = {{0.3f, 0.25f}, {0.85f, 1.0f}};
-const char* const kFormats[3] = {"VST 2", "LV2", "CLAP"};
+const char* const kFormats[4] = {"VST 2", "LV2", "CLAP", "VST 3"};
 
 double threadSeconds() {
   timespec t{};
@@ -163,6 +164,96 @@ class ClapFileInstance : public FormatInstance {
   gyrelle::clap::ClapOutputEvents noOutput{};
 };
 
+// The host side of a VST 3 block: a queue with the settings in the first block.
+class SettingsQueue final : public vst3::IParamValueQueue {
+ public:
+  vst3::tresult GYRELLE_VST3_CALL queryInterface(const vst3::char8*, void**) override { return vst3::kNoInterface; }
+  uint32_t GYRELLE_VST3_CALL addRef() override { return 1; }
+  uint32_t GYRELLE_VST3_CALL release() override { return 1; }
+  vst3::ParamID GYRELLE_VST3_CALL getParameterId() override { return id; }
+  int32_t GYRELLE_VST3_CALL getPointCount() override { return 1; }
+  vst3::tresult GYRELLE_VST3_CALL getPoint(int32_t, int32_t* offset, vst3::ParamValue* v) override {
+    *offset = 0;
+    *v = value;
+    return vst3::kResultOk;
+  }
+  vst3::tresult GYRELLE_VST3_CALL addPoint(int32_t, vst3::ParamValue, int32_t*) override { return vst3::kResultFalse; }
+  vst3::ParamID id = 0;
+  double value = 0.0;
+};
+
+class SettingsChanges final : public vst3::IParameterChanges {
+ public:
+  vst3::tresult GYRELLE_VST3_CALL queryInterface(const vst3::char8*, void**) override { return vst3::kNoInterface; }
+  uint32_t GYRELLE_VST3_CALL addRef() override { return 1; }
+  uint32_t GYRELLE_VST3_CALL release() override { return 1; }
+  int32_t GYRELLE_VST3_CALL getParameterCount() override { return count; }
+  vst3::IParamValueQueue* GYRELLE_VST3_CALL getParameterData(int32_t i) override { return &queues[i]; }
+  vst3::IParamValueQueue* GYRELLE_VST3_CALL addParameterData(const vst3::ParamID*, int32_t*) override {
+    return nullptr;
+  }
+  SettingsQueue queues[2];
+  int32_t count = 2;
+};
+
+class Vst3Instance final : public FormatInstance {
+ public:
+  explicit Vst3Instance(const float (&settings)[2]) {
+    changes.queues[0].id = kRenderLevel;
+    changes.queues[0].value = settings[0];
+    changes.queues[1].id = kNumGrooves;
+    changes.queues[1].value = settings[1];
+    void* library = dlopen(GYRELLE_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    using Entry = bool (*)(void*);
+    using GetFactory = vst3::IPluginFactory* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<GetFactory>(dlsym(library, "GetPluginFactory"));
+    if (entry == nullptr || getFactory == nullptr || !entry(library)) return;
+    vst3::IPluginFactory* factory = getFactory();
+    vst3::PClassInfo info{};
+    void* object = nullptr;
+    if (factory->getClassInfo(0, &info) != vst3::kResultOk ||
+        factory->createInstance(info.cid.bytes, vst3::IAudioProcessor::kIid.bytes, &object) != vst3::kResultOk) {
+      return;
+    }
+    processor = static_cast<vst3::IAudioProcessor*>(object);
+    void* component = nullptr;
+    processor->queryInterface(vst3::IComponent::kIid.bytes, &component);
+    auto* c3 = static_cast<vst3::IComponent*>(component);
+    c3->initialize(nullptr);
+    vst3::SpeakerArrangement stereo = vst3::kSpeakerStereo, out = vst3::kSpeakerStereo;
+    processor->setBusArrangements(&stereo, 1, &out, 1);
+    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, kBlock, kRate};
+    processor->setupProcessing(&setup);
+    c3->setActive(1);
+    processor->setProcessing(1);
+    c3->release();
+    data.symbolicSampleSize = vst3::kSample32;
+    data.numSamples = kBlock;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out2;
+    in.numChannels = out2.numChannels = 2;
+    data.inputParameterChanges = &changes;
+  }
+  ~Vst3Instance() override {
+    if (processor != nullptr) processor->release();
+  }
+  bool ok() const { return processor != nullptr; }
+  void run(float** inputs, float** outputs) override {
+    in.channelBuffers32 = inputs;
+    out2.channelBuffers32 = outputs;
+    processor->process(&data);
+    changes.count = 0;  // the settings came with the first block
+  }
+
+  vst3::IAudioProcessor* processor = nullptr;
+  SettingsChanges changes;
+  vst3::AudioBusBuffers in{}, out2{};
+  vst3::ProcessData data{};
+};
+
 std::unique_ptr<FormatInstance> makeFormat(int format, const float (&settings)[2]) {
   switch (format) {
     case 0: {
@@ -173,9 +264,13 @@ std::unique_ptr<FormatInstance> makeFormat(int format, const float (&settings)[2
       auto lv2 = std::make_unique<Lv2Instance>(settings);
       return lv2->handle != nullptr ? std::move(lv2) : nullptr;
     }
-    default: {
+    case 2: {
       auto clap = std::make_unique<ClapFileInstance>(settings);
       return clap->plugin != nullptr ? std::move(clap) : nullptr;
+    }
+    default: {
+      auto vst3 = std::make_unique<Vst3Instance>(settings);
+      return vst3->ok() ? std::move(vst3) : nullptr;
     }
   }
 }
@@ -223,6 +318,6 @@ void BM_FormatCost(benchmark::State& state) {
   state.counters["vs_processor"] = formatTime / processorTime;
   state.SetLabel(std::string(kFormats[format]) + ", stereo, " + (state.range(1) == 0 ? "defaults" : "level 4, 10 grooves"));
 }
-BENCHMARK(BM_FormatCost)->ArgsProduct({{0, 1, 2}, {0, 1}})->MinTime(2.0);
+BENCHMARK(BM_FormatCost)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->MinTime(2.0);
 
 }  // namespace

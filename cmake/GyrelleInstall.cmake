@@ -1,17 +1,24 @@
 # cmake --install puts the plug-ins where Linux hosts look for them: the VST 2
-# libraries in ~/.vst, the LV2 bundle in ~/.lv2, Gyrelle.clap in ~/.clap.
-# Other folders: cmake --preset release -DGYRELLE_VST_DIR=/some/dir
-# -DGYRELLE_LV2_DIR=/other/dir -DGYRELLE_CLAP_DIR=/third/dir
+# libraries in ~/.vst, the VST 3 bundle in ~/.vst3, the LV2 bundle in ~/.lv2,
+# Gyrelle.clap in ~/.clap. Other folders: cmake --preset release
+# -DGYRELLE_VST_DIR=... -DGYRELLE_VST3_DIR=... -DGYRELLE_LV2_DIR=... -DGYRELLE_CLAP_DIR=...
 set(GYRELLE_VST_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder that cmake --install puts the VST 2 plug-ins into")
 set(GYRELLE_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder that cmake --install puts the LV2 bundle into")
 set(GYRELLE_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Folder that cmake --install puts Gyrelle.clap into")
+set(GYRELLE_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Folder that cmake --install puts the VST 3 bundle into")
 
 # The user's folders by default; the Debian package holds the same in the
-# system folders, /usr/lib/vst, /usr/lib/lv2 and /usr/lib/clap, a component that only CPack
-# installs.
+# system folders, /usr/lib/vst, /usr/lib/vst3, /usr/lib/lv2 and /usr/lib/clap,
+# a component that only CPack installs.
 if(GYRELLE_BUILD_VST2)
   install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION "${GYRELLE_VST_DIR}" COMPONENT user)
   install(TARGETS gyrelle_mono gyrelle_stereo LIBRARY DESTINATION lib/vst COMPONENT system EXCLUDE_FROM_ALL)
+endif()
+if(GYRELLE_BUILD_VST3)
+  install(DIRECTORY $<TARGET_PROPERTY:gyrelle_vst3,GYRELLE_BUNDLE> DESTINATION "${GYRELLE_VST3_DIR}" COMPONENT user
+          USE_SOURCE_PERMISSIONS)
+  install(DIRECTORY $<TARGET_PROPERTY:gyrelle_vst3,GYRELLE_BUNDLE> DESTINATION lib/vst3 COMPONENT system
+          EXCLUDE_FROM_ALL USE_SOURCE_PERMISSIONS)
 endif()
 if(GYRELLE_BUILD_LV2)
   # The bundle is the folder of its DSP library, the UI library and the Turtle beside it.
@@ -85,10 +92,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
 set(CPACK_PACKAGE_VENDOR "${GYRELLE_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${GYRELLE_VENDOR}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, LV2 and CLAP)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, VST 3, LV2 and CLAP)")
 set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
- the input move together around a cycle. Mono and stereo builds, as VST 2 plug-ins in /usr/lib/vst and as\
- an LV2 bundle in /usr/lib/lv2, and as CLAP plug-ins in /usr/lib/clap.")
+ the input move together around a cycle. Mono and stereo builds: VST 2 plug-ins in /usr/lib/vst, one VST 3\
+ bundle for both in /usr/lib/vst3, an LV2 bundle in /usr/lib/lv2 and CLAP plug-ins in /usr/lib/clap.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A Debian package states its licence in its copyright file (above); an RPM in a field.
 set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")

@@ -53,7 +53,7 @@ int32_t countHelpLines() {
 const char* const kHelpTitle = GYRELLE_EFFECT_NAME " HELP";
 const char* const kAboutTitle = kEffectName;
 const char* const kAboutLines[kAboutLineCount] = {
-    "Designed and built by " GYRELLE_VENDOR_NAME,
+    ("Designed and built by " GYRELLE_VENDOR_NAME),  // one line: the parentheses say so to clang
     "",
     "An endless glissando: grooves that rise or fall for ever",
     "Mono and stereo VST 2 effect for Linux",

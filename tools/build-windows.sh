@@ -23,5 +23,5 @@ tools/setup-windows.sh
 for target in "${targets[@]}"; do
   cmake --preset "$target" >/dev/null
   cmake --build --preset "$target"
-  echo "built build-$target/bin/gyrelle-mono.dll and build-$target/bin/gyrelle-stereo.dll"
+  echo "built build-$target/bin/gyrelle-mono.dll and build-$target/bin/gyrelle-stereo.dll, build-$target/vst3/Gyrelle.vst3, build-$target/clap/Gyrelle.clap"
 done

@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(gyrelle_fuzz_vst gyrelle_fuzz_lv2 gyrelle_fuzz_clap)
+[ ${#targets[@]} -gt 0 ] || targets=(gyrelle_fuzz_vst gyrelle_fuzz_lv2 gyrelle_fuzz_clap gyrelle_fuzz_vst3)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -30,7 +30,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/new" "$dir/bin"
   # The campaign runs a copy, so that the tree can be rebuilt meanwhile.
   cp build-fuzz/tests/"$target" "$dir/bin/"
-  for library in build-fuzz/bin/*.so build-fuzz/lv2/gyrelle.lv2/gyrelle-dsp.so build-fuzz/clap/Gyrelle.clap; do
+  for library in build-fuzz/bin/*.so build-fuzz/lv2/gyrelle.lv2/gyrelle-dsp.so build-fuzz/clap/Gyrelle.clap \
+    build-fuzz/vst3/Gyrelle.vst3/Contents/*-linux/Gyrelle.so; do
     if [ -e "$library" ]; then cp "$library" "$dir/bin/"; fi
   done
   export GYRELLE_FUZZ_PLUGIN_DIR=$PWD/$dir/bin

@@ -2,14 +2,14 @@
 # One bounded run of a libFuzzer target from its committed seeds, as the fuzz
 # test preset runs each (tests/fuzz/CMakeLists.txt):
 #   tools/fuzz-run.sh TARGET PROGRAM BUILD_DIR SHARES
-# The target fuzzes for its share (1 of SHARES) of GYRELLE_FUZZ_SECONDS (60
+# The target fuzzes for its share (1 of SHARES) of GYRELLE_FUZZ_SECONDS (100
 # by default); any crash, leak, sanitizer report, broken oracle or timeout
 # fails. New inputs go to BUILD_DIR/fuzz-corpus/TARGET, the committed seeds
 # are only read; the input that failed is kept in BUILD_DIR/fuzz-findings.
 set -euo pipefail
 target=$1 program=$2 build=$3 shares=$4
 root=$(cd "$(dirname "$0")/.." && pwd)
-total=${GYRELLE_FUZZ_SECONDS:-60}
+total=${GYRELLE_FUZZ_SECONDS:-100}
 seconds=$(( (total + shares - 1) / shares ))
 seeds=$root/tests/fuzz/$("$root/tools/fuzz-seeds.sh" "$target")
 corpus=$build/fuzz-corpus/$target

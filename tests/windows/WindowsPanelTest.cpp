@@ -4,10 +4,12 @@
 // plug-in's host calls; real pointer and key events (XTest) work the panel,
 // and its pixels, read back from the screen, must equal the headless
 // renderer's picture of the same state.
-//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [--clap ID] [gtest options]
+//   windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR [--clap ID] [--host-idle no]
+//                      [gtest options]
 // DIR holds the Linux tree's gyrelle-panel. With --clap, PLUGIN is
 // Gyrelle.clap, HOST our CLAP host (ClapPanelHost.cpp) and ID the plug-in it
 // makes; only the CLAP tests run then, and only the VST 2 ones without.
+// --host-idle no: the format has no host idle call (VST 3).
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ struct Options {
   std::string plugin;
   std::string panelDir;
   std::string clapId;
+  bool hostIdle = true;  // the format has a host idle call (VST 2's audioMasterIdle; VST 3 has none)
 } options;
 
 constexpr int kW = 512, kH = 316;
@@ -329,7 +332,9 @@ TEST_F(WindowsPanel, PointerAndKeysWorkThePanelAndItsPixelsAreTheHeadlessOnes) {
     moveTo(56, v);
     sleepMs(30);
   }
-  EXPECT_TRUE(waitFor([&] { return host->idleCalls() > 0; }, 10000)) << "no audioMasterIdle while dragging";
+  if (options.hostIdle) {
+    EXPECT_TRUE(waitFor([&] { return host->idleCalls() > 0; }, 10000)) << "no audioMasterIdle while dragging";
+  }
   release();
   const float pulled = host->get(8);  // answered only once the loop has ended with the release
   ASSERT_GE(pulled, 0.0f) << "the slider's loop goes on after the release";
@@ -538,6 +543,8 @@ int main(int argc, char** argv) {
       options.panelDir = argv[i + 1];
     } else if (flag == "--clap") {
       options.clapId = argv[i + 1];
+    } else if (flag == "--host-idle") {
+      options.hostIdle = std::string(argv[i + 1]) != "no";
     } else {
       std::fprintf(stderr, "windows_panel_test: unknown option %s\n", argv[i]);
       return 2;

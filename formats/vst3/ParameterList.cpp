@@ -1,0 +1,163 @@
+#include "formats/vst3/ParameterList.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/FactoryPresets.h"
+#include "engine/ParameterTable.h"
+#include "formats/vst3/Utf16.h"
+
+namespace gyrelle::vst3 {
+
+namespace {
+
+constexpr int32_t kBypassSlot = kNumParams;
+constexpr int32_t kProgramSlot = kNumParams + 1;
+
+bool isEffectParameter(ParamID id) { return id < ParamID(kNumParams); }
+
+double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+// The bypass's texts, as hosts show a switch.
+constexpr const char* kOff = "Off";
+constexpr const char* kOn = "On";
+
+bool sameText(const char* a, const char* b) {
+  while (*a == ' ') ++a;
+  for (; *b != 0; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
+    const char y = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
+    if (x != y) return false;
+  }
+  while (*a == ' ') ++a;
+  return *a == 0;
+}
+
+}  // namespace
+
+int32_t parameterSlot(ParamID id) {
+  if (isEffectParameter(id)) return int32_t(id);
+  if (id == kBypassId) return kBypassSlot;
+  if (id == kProgramId) return kProgramSlot;
+  return -1;
+}
+
+ParamID parameterIdAt(int32_t slot) {
+  if (slot == kBypassSlot) return kBypassId;
+  if (slot == kProgramSlot) return kProgramId;
+  return ParamID(slot);
+}
+
+bool describeParameter(int32_t slot, ParameterInfo& info) {
+  if (slot < 0 || slot >= kParameterCount) return false;
+  std::memset(&info, 0, sizeof info);
+  info.id = parameterIdAt(slot);
+  info.unitId = kRootUnitId;
+  if (slot == kBypassSlot) {
+    copyUtf16("Bypass", info.title, 128);
+    copyUtf16("Bypass", info.shortTitle, 128);
+    info.stepCount = 1;
+    info.flags = kCanAutomate | kIsBypass;
+    return true;
+  }
+  if (slot == kProgramSlot) {
+    copyUtf16("Preset", info.title, 128);
+    copyUtf16("Preset", info.shortTitle, 128);
+    info.stepCount = presetCount() - 1;
+    info.flags = kIsProgramChange | kIsList;
+    return true;
+  }
+  const gyrelle::ParameterInfo& row = *parameterInfo(slot);
+  copyUtf16(row.name, info.title, 128);
+  copyUtf16(row.name, info.shortTitle, 128);
+  copyUtf16(row.unitText, info.units, 128);
+  info.stepCount = row.stepCount;
+  info.defaultNormalizedValue = row.defaultValue;
+  // Stepped parameters are lists: hosts offer their values by name.
+  info.flags = kCanAutomate | (row.stepCount > 0 ? kIsList : 0);
+  return true;
+}
+
+double defaultNormalized(ParamID id) {
+  return isEffectParameter(id) ? double(parameterInfo(int32_t(id))->defaultValue) : 0.0;
+}
+
+bool parameterText(ParamID id, double normalized, char* text, size_t bytes) {
+  if (text == nullptr || bytes == 0 || std::isnan(normalized) || parameterSlot(id) < 0) return false;
+  const double v = clampUnit(normalized);
+  if (id == kBypassId) {
+    std::snprintf(text, bytes, "%s", v >= 0.5 ? kOn : kOff);
+  } else if (id == kProgramId) {
+    std::snprintf(text, bytes, "%s", presetName(presetForValue(v)));
+  } else {
+    char value[kParameterTextBytes] = {};
+    parameterValueText(int32_t(id), float(v), value);
+    std::snprintf(text, bytes, "%s", value);
+  }
+  return true;
+}
+
+bool parameterFromText(ParamID id, const char* text, double& normalized) {
+  if (text == nullptr || parameterSlot(id) < 0) return false;
+  if (id == kBypassId) {
+    if (sameText(text, kOn) || sameText(text, "1")) {
+      normalized = 1.0;
+    } else if (sameText(text, kOff) || sameText(text, "0")) {
+      normalized = 0.0;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (id == kProgramId) {
+    for (int32_t p = 0; p < presetCount(); ++p) {
+      if (sameText(text, presetName(p))) {
+        normalized = presetCount() > 1 ? double(p) / (presetCount() - 1) : 0.0;
+        return true;
+      }
+    }
+    return false;
+  }
+  float value = 0.0f;
+  if (!gyrelle::parameterFromText(int32_t(id), text, value)) return false;
+  normalized = value;
+  return true;
+}
+
+double normalizedToPlain(ParamID id, double normalized) {
+  if (parameterSlot(id) < 0 || std::isnan(normalized)) return 0.0;
+  const double v = clampUnit(normalized);
+  if (id == kBypassId) return v >= 0.5 ? 1.0 : 0.0;
+  if (id == kProgramId) return presetForValue(v);
+  return plainFromValue(int32_t(id), float(v));
+}
+
+double plainToNormalized(ParamID id, double plain) {
+  if (parameterSlot(id) < 0 || std::isnan(plain)) return 0.0;
+  if (id == kBypassId) return plain >= 0.5 ? 1.0 : 0.0;
+  if (id == kProgramId) return presetCount() > 1 ? clampUnit(std::round(plain) / (presetCount() - 1)) : 0.0;
+  // Far beyond a float's range is still the nearest end.
+  const double bounded = plain > 1e30 ? 1e30 : (plain < -1e30 ? -1e30 : plain);
+  return valueFromPlain(int32_t(id), float(bounded));
+}
+
+int32_t presetCount() { return kFactoryPresetCount; }
+
+const char* presetName(int32_t preset) {
+  return preset >= 0 && preset < kFactoryPresetCount ? kFactoryPresets[preset].name : nullptr;
+}
+
+bool presetValues(int32_t preset, float (&values)[kNumParams]) {
+  if (preset < 0 || preset >= kFactoryPresetCount) return false;
+  return factoryPresetValues(kFactoryPresets[preset], values);
+}
+
+int32_t presetForValue(double normalized) {
+  const int32_t steps = presetCount() - 1;
+  if (steps <= 0 || std::isnan(normalized)) return 0;
+  const int32_t k = int32_t(std::floor(clampUnit(normalized) * (steps + 1)));
+  return k > steps ? steps : k;
+}
+
+}  // namespace gyrelle::vst3

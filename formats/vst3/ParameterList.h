@@ -1,0 +1,48 @@
+// The parameters as a VST 3 host sees them: the nine of the effect (ids 0 to
+// 8, the effect's own indices), the bypass and the program change that
+// selects a factory preset. What each parameter is comes from the engine's
+// table; this is only its VST 3 dress. Any thread: nothing here has state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
+#include "formats/common/ParameterChanges.h"
+#include "formats/vst3/abi/Vst3Controller.h"
+
+namespace gyrelle::vst3 {
+
+// Stable ids: sessions and automation refer to them for ever.
+constexpr ParamID kBypassId = 9;
+constexpr ParamID kProgramId = 10;
+constexpr int32_t kParameterCount = kNumParams + 2;  // list order: 0..8, bypass, program
+constexpr int32_t kProgramListId = 1;
+
+// The list position (and controller slot) of an id, or -1 for an unknown one.
+int32_t parameterSlot(ParamID id);
+// The id at a list position; the position must be valid.
+ParamID parameterIdAt(int32_t slot);
+
+// False for an index outside the list.
+bool describeParameter(int32_t slot, ParameterInfo& info);
+double defaultNormalized(ParamID id);
+
+// The host's text for a normalized value (that of the VST 2 build for the
+// effect's parameters); false for an unknown id or a NaN value.
+bool parameterText(ParamID id, double normalized, char* text, size_t bytes);
+// A host's typed text back to a normalized value; false when it reads as none.
+bool parameterFromText(ParamID id, const char* text, double& normalized);
+// Normalized values and the plain ones a host shows (the panel's units).
+double normalizedToPlain(ParamID id, double normalized);
+double plainToNormalized(ParamID id, double plain);
+
+// The factory presets, selected through the program change parameter.
+int32_t presetCount();
+const char* presetName(int32_t preset);  // null outside 0..presetCount()-1
+// The nine values of a preset (0..1); false outside the range.
+bool presetValues(int32_t preset, float (&values)[kNumParams]);
+// The preset a normalized program change value selects.
+int32_t presetForValue(double normalized);
+
+}  // namespace gyrelle::vst3

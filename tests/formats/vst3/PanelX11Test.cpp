@@ -1,0 +1,226 @@
+// The panel through the VST 3 view in a real X server (run under
+// tools/with-xvfb.sh): our host embeds the view in a window of its own and
+// turns the run loop the view registers with its frame; real pointer events
+// (XTest) reach the panel, and its pixels are read back.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/XTestServer.h"
+
+namespace gyrelle::testing {
+namespace {
+
+constexpr int kW = 512, kH = 316;
+constexpr int16_t kLeft = 100, kTop = 60;  // the host window on the screen
+constexpr ParamID kRange = 2, kSpeed = 3;
+
+class Vst3PanelX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << "no X display (run under tools/with-xvfb.sh)";
+    ASSERT_TRUE(effect.valid());
+    top = x.makeWindow(kLeft, kTop, kW, kH, 0x202020u);
+  }
+  void TearDown() override { closeView(); }
+
+  // The host's sequence: createView, the platform check, setFrame, getSize, attached.
+  tresult openView(xcb_window_t parent) {
+    view = effect.controller->createView("editor");
+    if (view == nullptr) return kResultFalse;
+    EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
+    EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+    view->setFrame(&frame);
+    ViewRect size{};
+    EXPECT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, kW);
+    EXPECT_EQ(size.bottom - size.top, kH);
+    return view->attached(reinterpret_cast<void*>(uintptr_t(parent)), "X11EmbedWindowID");
+  }
+  void closeView() {
+    if (view == nullptr) return;
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+  }
+  void runFor(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      frame.runOnce(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  xcb_window_t panelWindow() {
+    const auto kids = x.children(top);
+    return kids.empty() ? 0 : kids[0];
+  }
+  void moveTo(int h, int v) { x.fake(XCB_MOTION_NOTIFY, 0, int16_t(kLeft + h), int16_t(kTop + v)); }
+  void press() { x.fake(XCB_BUTTON_PRESS, 1); }
+  void release() { x.fake(XCB_BUTTON_RELEASE, 1); }
+
+  // The panel's pixels once its drawing has reached the server.
+  std::vector<uint32_t> settledRead() {
+    std::vector<uint32_t> last = x.read(panelWindow(), kW, kH);
+    for (int i = 0; i < 50; ++i) {
+      runFor(4);
+      std::vector<uint32_t> now = x.read(panelWindow(), kW, kH);
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+  static std::pair<int, int> differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left,
+                                         int topRow, int right, int bottom) {
+    int inside = 0, outside = 0;
+    for (int v = 0; v < kH; ++v)
+      for (int h = 0; h < kW; ++h) {
+        if (a[size_t(v * kW + h)] == b[size_t(v * kW + h)]) continue;
+        (h >= left && h <= right && v >= topRow && v <= bottom ? inside : outside) += 1;
+      }
+    return {inside, outside};
+  }
+
+  XTestServer x;
+  Vst3Module module;
+  Vst3Effect effect{module};
+  HostFrame frame;
+  IPlugView* view = nullptr;
+  xcb_window_t top = 0;
+};
+
+TEST_F(Vst3PanelX11, TheViewEmbedsThePanelAndRunsOnTheHostsRunLoop) {
+  ASSERT_EQ(openView(top), kResultOk);
+  EXPECT_EQ(x.children(top).size(), 1u);
+  EXPECT_GE(frame.timerCount(), 1);  // driven by the host's run loop, no thread of its own
+  // A second attach, or another view while this one shows the panel, is refused.
+  EXPECT_NE(view->attached(reinterpret_cast<void*>(uintptr_t(top)), "X11EmbedWindowID"), kResultOk);
+  IPlugView* second = effect.controller->createView("editor");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->attached(reinterpret_cast<void*>(uintptr_t(top)), "X11EmbedWindowID"), kResultOk);
+  second->release();
+  EXPECT_EQ(effect.controller->createView("other"), nullptr);
+  EXPECT_EQ(effect.controller->createView(nullptr), nullptr);
+  // Fixed size; keys and the wheel are the host's.
+  EXPECT_EQ(view->canResize(), kResultFalse);
+  ViewRect wish{0, 0, 900, 700};
+  EXPECT_EQ(view->checkSizeConstraint(&wish), kResultOk);
+  EXPECT_EQ(wish.right, kW);
+  EXPECT_EQ(wish.bottom, kH);
+  EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
+  runFor(5);
+  closeView();
+  EXPECT_EQ(frame.timerCount(), 0);
+  EXPECT_EQ(frame.eventHandlerCount(), 0);
+  x.sync();
+  for (int i = 0; i < 100 && !x.children(top).empty(); ++i) runFor(1);
+  EXPECT_TRUE(x.children(top).empty());
+}
+
+TEST_F(Vst3PanelX11, APointerDragEditsTheKnobsParameterBetweenBeginAndEnd) {
+  ASSERT_EQ(openView(top), kResultOk);
+  runFor(5);
+  effect.handler.clear();
+  // The Range knob, at 24 semitones (0.5): 160 pixels up are its whole range.
+  moveTo(240, 120);
+  press();
+  runFor(5);
+  for (int row : {100, 80, 60}) {
+    moveTo(240, row);
+    runFor(5);
+  }
+  release();
+  runFor(5);
+  const auto calls = effect.handler.calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls.front().what, "begin");
+  EXPECT_EQ(calls.back().what, "end");
+  double last = 0.5;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].id, kRange);
+    if (i == 0 || i + 1 == calls.size()) continue;
+    ASSERT_EQ(calls[i].what, "perform") << i;
+    EXPECT_GE(calls[i].value, last);  // it follows the pointer up
+    last = calls[i].value;
+  }
+  EXPECT_FLOAT_EQ(float(last), 0.5f + 60.0f / 160.0f);
+  EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kRange), last);
+}
+
+TEST_F(Vst3PanelX11, TheHostsChangesMoveTheKnobAsTheVst2PanelDrawsIt) {
+  ASSERT_EQ(openView(top), kResultOk);
+  moveTo(300, 300);  // away from the help strip's hover outline
+  const std::vector<uint32_t> before = settledRead();
+  ASSERT_EQ(before.size(), size_t(kW * kH));
+  // The defaults drawn by the VST 2 build's panel, headless: pixel for pixel.
+  const std::vector<float> defaults = [&] {
+    std::vector<float> v;
+    for (ParamID id = 0; id < 9; ++id) v.push_back(float(effect.controller->getParamNormalized(id)));
+    return v;
+  }();
+  std::vector<std::pair<int, float>> settings;
+  for (int i = 0; i < 9; ++i) settings.emplace_back(i, defaults[size_t(i)]);
+  std::vector<uint32_t> expected = headlessPanelPicture(GYRELLE_PLUGIN_DIR, settings);
+  ASSERT_EQ(expected.size(), before.size());
+  EXPECT_EQ(differences(expected, before, 0, 0, -1, -1).second, 0);
+
+  // Speed from the host: only the Speed knob (302, 48)-(403, 177) changes.
+  ASSERT_EQ(effect.controller->setParamNormalized(kSpeed, 0.25), kResultOk);
+  const std::vector<uint32_t> moved = settledRead();
+  const auto [inKnob, elsewhere] = differences(before, moved, 302, 48, 403, 177);
+  EXPECT_GT(inKnob, 100);
+  EXPECT_EQ(elsewhere, 0);
+  settings[kSpeed].second = 0.25f;
+  expected = headlessPanelPicture(GYRELLE_PLUGIN_DIR, settings);
+  EXPECT_EQ(differences(expected, moved, 0, 0, -1, -1).second, 0);
+  EXPECT_TRUE(effect.handler.calls().empty());  // the host's own change is not echoed
+}
+
+TEST_F(Vst3PanelX11, CloseReopenAndAVanishedParentAreClean) {
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(openView(top), kResultOk) << round;
+    runFor(3);
+    effect.controller->setParamNormalized(kRange, 0.1 * round);
+    runFor(2);
+    closeView();
+    x.sync();
+    for (int i = 0; i < 100 && !x.children(top).empty(); ++i) runFor(1);
+    EXPECT_TRUE(x.children(top).empty()) << round;
+  }
+  // Without a run loop on the frame the panel still opens (and idles on the host's calls only).
+  frame.offersRunLoop = false;
+  ASSERT_EQ(openView(top), kResultOk);
+  EXPECT_EQ(frame.timerCount(), 0);
+  closeView();
+  frame.offersRunLoop = true;
+
+  // The host's window destroyed under the panel in mid-drag.
+  ASSERT_EQ(openView(top), kResultOk);
+  runFor(5);
+  effect.handler.clear();
+  moveTo(240, 120);
+  press();
+  runFor(3);
+  xcb_destroy_window(x.c, top);
+  x.sync();
+  runFor(20);
+  moveTo(240, 60);
+  runFor(3);
+  release();
+  effect.controller->setParamNormalized(kSpeed, 0.9);
+  runFor(3);
+  closeView();
+  const auto calls = effect.handler.calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().what, "begin");
+  EXPECT_EQ(calls.back().what, "end");  // the drag the window took with it still ends
+  // A parent that does not exist: the view says so.
+  EXPECT_NE(openView(0x7ffffff0u), kResultOk);
+}
+
+}  // namespace
+}  // namespace gyrelle::testing

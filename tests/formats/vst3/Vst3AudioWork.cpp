@@ -1,0 +1,37 @@
+#include "tests/formats/vst3/Vst3AudioWork.h"
+
+#include <cmath>
+
+namespace gyrelle::testing {
+
+Vst3AudioBuffers::Vst3AudioBuffers() : in(10000), left(10000), right(10000) {
+  for (size_t i = 0; i < in.size(); ++i) in[i] = 0.4f * std::sin(0.05f * float(i));
+  in[17] = NAN;
+  in[500] = 1e38f;
+  // Every parameter, the bypass and the program change, at sample positions in and beyond the blocks.
+  for (ParamID id = 0; id <= 10; ++id) {
+    for (int32_t offset : {0, 1, 33, 299, 511, 4000, 9999, 20000}) {
+      changes.add(id, offset, std::fmod(0.37 * offset + 0.11 * id, 1.0));
+    }
+  }
+  changes.add(1, 50, NAN);
+  changes.add(0, 60, INFINITY);
+  changes.add(2, 70, -3.0);
+  changes.add(12345, 5, 0.5);
+}
+
+void vst3AudioWork(Vst3Effect& effect, Vst3AudioBuffers& b) {
+  const int32_t blocks[] = {512, 0, 1, 64, 10000, 4096, 300};
+  for (int round = 0; round < 6; ++round) {
+    const bool inPlace = round % 2 == 1;
+    for (int32_t frames : blocks) {
+      float* in[2] = {b.in.data(), b.in.data()};
+      float* out[2] = {inPlace ? b.in.data() : b.left.data(), b.right.data()};
+      effect.processBlock(in, out, frames, &b.changes);
+      effect.processor->setProcessing(round % 3 == 0 ? 0 : 1);
+      effect.processor->setProcessing(1);
+    }
+  }
+}
+
+}  // namespace gyrelle::testing

@@ -1,0 +1,88 @@
+// A VST 3 host of our own for the tests: loads the built bundle's binary as
+// hosts do (dlopen or LoadLibrary, the module entry, GetPluginFactory) and
+// drives an instance only through the interfaces it hands out, in the call
+// order hosts use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/formats/vst3/HostObjects.h"
+
+namespace gyrelle::testing {
+
+// The binary inside the built bundle.
+std::string vst3BinaryPath();
+
+class Vst3Module {
+ public:
+  // The built bundle's binary, or another path.
+  explicit Vst3Module(const std::string& path = vst3BinaryPath());
+  ~Vst3Module();
+  Vst3Module(const Vst3Module&) = delete;
+  Vst3Module& operator=(const Vst3Module&) = delete;
+
+  bool valid() const { return factory != nullptr; }
+  void* library = nullptr;
+  IPluginFactory* factory = nullptr;
+  std::string error;
+};
+
+// A parameter change at an absolute sample position of a run.
+struct Automation {
+  int64_t position;
+  ParamID id;
+  double value;
+};
+
+// One instance, set up as a host does: created through the factory as
+// IComponent, both sides initialized, the handler given, the arrangement
+// (mono or stereo input, stereo output) and the processing set up, active
+// and processing.
+class Vst3Effect {
+ public:
+  explicit Vst3Effect(Vst3Module& module, int32_t inputChannels = 2, double sampleRate = 44100.0,
+                      int32_t maxBlock = 4096);
+  ~Vst3Effect();
+  Vst3Effect(const Vst3Effect&) = delete;
+  Vst3Effect& operator=(const Vst3Effect&) = delete;
+
+  bool valid() const { return component != nullptr && processor != nullptr && controller != nullptr; }
+  int32_t inputs() const { return inputChannels_; }
+
+  void activate();
+  void deactivate();
+  // One block of 32-bit float channels (null pointers allowed), with `changes`.
+  tresult processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes = nullptr);
+  // Runs `input` (one vector per input channel) in blocks of `block`,
+  // applying `automation` at its sample positions; answers both outputs.
+  std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, int32_t block,
+                                      const std::vector<Automation>& automation = {}, bool inPlace = false);
+
+  std::vector<uint8_t> state();
+  tresult restore(const std::vector<uint8_t>& bytes);
+
+  IComponent* component = nullptr;
+  IAudioProcessor* processor = nullptr;
+  IEditController* controller = nullptr;
+  ComponentHandler handler;
+
+ private:
+  int32_t inputChannels_;
+  int64_t played_ = 0;  // samples run so far
+  bool active_ = false;
+};
+
+// The interface `iid` of `object`, or null.
+template <typename Interface>
+Interface* query(FUnknown* object) {
+  void* found = nullptr;
+  if (object == nullptr || object->queryInterface(Interface::kIid.bytes, &found) != kResultOk) return nullptr;
+  return static_cast<Interface*>(found);
+}
+
+// UTF-16 to UTF-8 for messages and comparisons.
+std::string narrow(const char16* text, size_t capacity = 128);
+
+}  // namespace gyrelle::testing

@@ -1,0 +1,216 @@
+// A Windows VST 3 host for the panel, driven line by line from Linux by
+// tests/windows/WindowsPanelTest.cpp with the protocol of the VST 2 panel
+// host (tests/windows/WindowsPanelHost.cpp):  vst3_windows_view_host.exe MODULE.vst3
+// It loads the module, makes one instance as hosts do and embeds the view
+// in a top-level window of its own at a fixed screen position, with a
+// normal message loop; the view keeps its own idle going there. Every
+// performEdit is printed at once ("automate ID VALUE"), as are beginEdit
+// and endEdit ("begin ID", "end ID"). Commands on stdin, one a line, each
+// answered with one line that starts with the command's word:
+//   open        createView, setFrame, getSize, attached: "open ANSWER RIGHT BOTTOM"
+//   close       removed and release of the view: "close"
+//   origin      the panel window's screen origin: "origin X Y" ("origin none" without one)
+//   get I       the controller's value of parameter I: "get I VALUE"
+//   set I VALUE setParamNormalized, on the UI thread as the format wants: "set"
+//   destroy     destroys the top-level window, view still attached: "destroy"
+//   quit        the view closed, the instance terminated and released: "quit"
+// End of input quits too.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tests/formats/vst3/Vst3TestHost.h"
+
+namespace {
+
+using namespace gyrelle::vst3;
+
+constexpr int kTopLeft = 100, kTopTop = 60;  // where the host's window sits on the screen
+constexpr UINT kCommandMessage = WM_APP + 1;
+
+std::mutex outputLock;
+gyrelle::testing::Vst3Effect* effect = nullptr;
+IPlugView* view = nullptr;
+HWND topWindow = nullptr;
+HWND commandWindow = nullptr;  // message-only: commands reach it inside modal loops too
+
+// Any thread: one whole line on stdout, flushed, never interleaved with another.
+void say(const char* format, ...) {
+  std::lock_guard<std::mutex> lock(outputLock);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The host's side of the controller's edits: printed as they come.
+class PrintingHandler final : public IComponentHandler {
+ public:
+  tresult GYRELLE_VST3_CALL queryInterface(const char8* iid, void** obj) override {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (!sameUid(iid, FUnknown::kIid) && !sameUid(iid, IComponentHandler::kIid)) return kNoInterface;
+    *obj = static_cast<IComponentHandler*>(this);
+    return kResultOk;
+  }
+  uint32_t GYRELLE_VST3_CALL addRef() override { return 2; }
+  uint32_t GYRELLE_VST3_CALL release() override { return 1; }
+  tresult GYRELLE_VST3_CALL beginEdit(ParamID id) override {
+    say("begin %u", unsigned(id));
+    return kResultOk;
+  }
+  tresult GYRELLE_VST3_CALL performEdit(ParamID id, ParamValue value) override {
+    say("automate %u %.9g", unsigned(id), double(float(value)));
+    return kResultOk;
+  }
+  tresult GYRELLE_VST3_CALL endEdit(ParamID id) override {
+    say("end %u", unsigned(id));
+    return kResultOk;
+  }
+  tresult GYRELLE_VST3_CALL restartComponent(int32_t) override { return kResultOk; }
+};
+
+PrintingHandler handler;
+gyrelle::testing::HostFrame frame;
+
+LRESULT CALLBACK topWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY && hwnd == topWindow) topWindow = nullptr;
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND makeTopWindow() {
+  RECT area{kTopLeft, kTopTop, kTopLeft + 512, kTopTop + 316};
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  AdjustWindowRect(&area, style, FALSE);
+  HWND window = CreateWindowExA(0, "GyrelleViewHost", "Gyrelle VST 3 host", style, area.left, area.top,
+                                area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  return window;
+}
+
+void closeView() {
+  if (view == nullptr) return;
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  view = nullptr;
+}
+
+// UI thread: one command from the stdin thread.
+void runCommand(const std::string& line) {
+  char word[16] = "";
+  int index = 0;
+  float value = 0.0f;
+  std::sscanf(line.c_str(), "%15s %d %f", word, &index, &value);
+  const std::string command = word;
+  if (command == "open") {
+    closeView();
+    view = effect->controller->createView("editor");
+    tresult answer = kResultFalse;
+    ViewRect size{};
+    if (view != nullptr && topWindow != nullptr && view->isPlatformTypeSupported("HWND") == kResultTrue) {
+      view->setFrame(&frame);
+      view->getSize(&size);
+      answer = view->attached(topWindow, "HWND");
+    }
+    say("open %d %d %d", answer == kResultOk ? 1 : 0, int(size.right), int(size.bottom));
+  } else if (command == "close") {
+    closeView();
+    say("close");
+  } else if (command == "origin") {
+    HWND panel = topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr;
+    POINT origin{0, 0};
+    if (panel != nullptr && ClientToScreen(panel, &origin)) {
+      say("origin %ld %ld", long(origin.x), long(origin.y));
+    } else {
+      say("origin none");
+    }
+  } else if (command == "get") {
+    say("get %d %.9g", index, double(float(effect->controller->getParamNormalized(ParamID(index)))));
+  } else if (command == "set") {
+    effect->controller->setParamNormalized(ParamID(index), double(value));
+    say("set");
+  } else if (command == "destroy") {
+    if (topWindow != nullptr) DestroyWindow(topWindow);
+    say("destroy");
+  } else if (command == "quit") {
+    closeView();
+    delete effect;
+    effect = nullptr;
+    say("quit");
+    PostQuitMessage(0);
+  } else {
+    say("unknown %s", line.c_str());
+  }
+}
+
+LRESULT CALLBACK commandWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kCommandMessage) {
+    std::string* line = reinterpret_cast<std::string*>(lParam);
+    if (effect != nullptr) runCommand(*line);
+    delete line;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The stdin thread: every command goes to the UI thread, the only one the
+// controller may be called on.
+void readCommands() {
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string(line)));
+    if (line == "quit") return;
+  }
+  PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string("quit")));
+}
+
+void registerClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+  windowClass.lpszClassName = name;
+  RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vst3_windows_view_host MODULE.vst3\n");
+    return 2;
+  }
+  gyrelle::testing::Vst3Module module(argv[1]);
+  effect = new gyrelle::testing::Vst3Effect(module);
+  if (!effect->valid()) {
+    std::fprintf(stderr, "vst3_windows_view_host: no instance from %s %s\n", argv[1], module.error.c_str());
+    return 1;
+  }
+  effect->controller->setComponentHandler(&handler);
+  registerClass("GyrelleViewHost", topWindowProcedure);
+  registerClass("GyrelleViewHostCommands", commandWindowProcedure);
+  topWindow = makeTopWindow();
+  commandWindow = CreateWindowExA(0, "GyrelleViewHostCommands", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+  say("ready 0");
+  std::thread reader(readCommands);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  reader.join();
+  return 0;
+}
