@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/ParameterTable.h"
-#include "formats/vst2/EditorBase.h"
 
 namespace gyrelle {
 
@@ -42,7 +41,6 @@ void GrooveEngine::writeParameter(int32_t index, float value) {
     programs.setValue(programIndex.load(std::memory_order_relaxed), index, clampParameter(value));
   }
   processor.writeParameter(index, value);
-  if (attachedEditor != nullptr) attachedEditor->requestRefresh();
 }
 
 float GrooveEngine::readParameter(int32_t index) { return processor.readParameter(index); }
