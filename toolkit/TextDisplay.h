@@ -52,9 +52,6 @@ class TextDisplay : public ValueWidget {
   PanelFontId font() const { return font_; }
   PanelColour textColour() const { return textColour_; }
   PanelColour backColour() const { return backColour_; }
-  PanelColour frameColour() const { return frameColour_; }
-  PanelColour shadowColour() const { return shadowColour_; }
-  PanelPoint bitmapOffset() const { return bitmapOffset_; }
   PanelBitmap* background() const { return background_; }
 
  protected:
