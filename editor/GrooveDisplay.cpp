@@ -32,7 +32,23 @@ GrooveDisplay::~GrooveDisplay() {
   offscreenPicture_->release();
 }
 
-void GrooveDisplay::refresh(Canvas& canvas) { draw(canvas); }
+bool GrooveDisplay::Inputs::operator==(const Inputs& o) const {
+  return range == o.range && volumeBias == o.volumeBias && pitchBias == o.pitchBias &&
+         loudestPitch == o.loudestPitch && grooveCount == o.grooveCount && phase == o.phase;
+}
+
+GrooveDisplay::Inputs GrooveDisplay::readInputs() const {
+  if (controls_ == nullptr) return Inputs{};
+  const GrooveDisplayState grooves = controls_->grooveDisplayState();
+  return Inputs{controls_->parameterValue(kRange), controls_->parameterValue(kVolumeBias),
+                controls_->parameterValue(kPitchBias), controls_->parameterValue(kLoudestPitch),
+                grooves.grooveCount, grooves.phase};
+}
+
+void GrooveDisplay::refresh(Canvas& canvas) {
+  if (drawnOnce_ && readInputs() == drawnInputs_) return;
+  draw(canvas);
+}
 
 PanelPoint GrooveDisplay::project(const ModelPoint& p) const {
   const int32_t w = localRect_.right;
@@ -41,16 +57,13 @@ PanelPoint GrooveDisplay::project(const ModelPoint& p) const {
                     h / 2 - truncated((p.z * 0.125f + p.y) * float(h) / 4.0f)};
 }
 
-void GrooveDisplay::computeStrands() {
-  const float spread = std::sqrt(controls_->parameterValue(kRange));
-  const float volumeBias = controls_->parameterValue(kVolumeBias) + 0.5f;
-  const float pitchBias = controls_->parameterValue(kPitchBias);
-  const float loudestPitch = controls_->parameterValue(kLoudestPitch);
-  const GrooveDisplayState grooves = controls_->grooveDisplayState();
+void GrooveDisplay::computeStrands(const Inputs& in) {
+  const float spread = std::sqrt(in.range);
+  const float volumeBias = in.volumeBias + 0.5f;
   for (int32_t i = 0; i < kRungs; ++i) {
     const float f = float(i) * 0.020408163f;
-    const float a = helixAngle(f, pitchBias, grooves.grooveCount, grooves.phase);
-    const float g = (i == 0 || i == kRungs - 1) ? 0.0f : grooveAmplitude(f, volumeBias, loudestPitch);
+    const float a = helixAngle(f, in.pitchBias, in.grooveCount, in.phase);
+    const float g = (i == 0 || i == kRungs - 1) ? 0.0f : grooveAmplitude(f, volumeBias, in.loudestPitch);
     const float x = portableCos(a) * 4.0f * g * 0.4f;
     const float y = (f - 0.5f) * 4.0f * spread * 0.9f;
     const float z = portableSin(a) * 4.0f * g * 0.4f;
@@ -70,8 +83,10 @@ void GrooveDisplay::draw(Canvas& canvas) {
   off.setPenColour(ColourBlack);
   off.outlineRect(localRect_);
   off.fillInnerRect(localRect_);
+  drawnInputs_ = readInputs();
+  drawnOnce_ = true;
   if (controls_ != nullptr) {
-    computeStrands();
+    computeStrands(drawnInputs_);
     off.setPenColour(ColourGreen);
     off.setLineStyle(LineSolid);
     off.movePenTo(PanelPoint{w / 2, h});

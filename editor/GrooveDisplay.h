@@ -1,7 +1,8 @@
 // The grooves drawn as a green twisted ladder: height is pitch position,
 // width the loudness the effect gives a groove there, and the twist follows
-// the grooves' motion. Redrawn from the effect's live state at every idle
-// refresh. Panel thread only; the effect is read through PanelControls.
+// the grooves' motion. Each idle refresh reads the effect's live state and
+// redraws when it moved. Panel thread only; the effect is read through
+// PanelControls.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class GrooveDisplay : public ValueWidget {
   ~GrooveDisplay() override;
 
   void draw(Canvas& canvas) override;
-  // Draws at every pass, changed or not.
+  // Draws when what the picture is made from changed since the last draw.
   void refresh(Canvas& canvas) override;
 
   // The projections of the last draw, in display coordinates.
@@ -35,10 +36,21 @@ class GrooveDisplay : public ValueWidget {
   const PanelPoint* backPoints() const { return backScreen_; }
 
  private:
-  void computeStrands();
+  // Everything the picture depends on besides the rect.
+  struct Inputs {
+    float range, volumeBias, pitchBias, loudestPitch;
+    int32_t grooveCount;
+    float phase;
+    bool operator==(const Inputs& o) const;
+  };
+
+  Inputs readInputs() const;
+  void computeStrands(const Inputs& in);
   PanelPoint project(const ModelPoint& p) const;
 
   const PanelControls* controls_;
+  bool drawnOnce_ = false;
+  Inputs drawnInputs_{};  // those of the last draw
   OffscreenCanvas* offscreen_ = nullptr;
   PanelRect localRect_;
   PanelBitmap* offscreenPicture_;

@@ -26,8 +26,10 @@ class PanelControls {
   virtual void endEdit(int32_t index) = 0;
   // Panel thread: the grooves as the display shows them now.
   virtual GrooveDisplayState grooveDisplayState() const = 0;
-  // Panel thread, from a widget's tracking loop: the host's own idle work.
-  virtual void idleHost() = 0;
+  // Panel thread, from a widget's tracking loop (at most every 50 ms): the
+  // owner's whole idle step, the panel's editorIdle among it, as the host's
+  // own idle call runs it, and whatever keeps the host serviced meanwhile.
+  virtual void trackingIdle() = 0;
 };
 
 }  // namespace gyrelle

@@ -1,6 +1,7 @@
 #include "editor/PanelEditor.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "editor/GrooveDisplay.h"
 #include "editor/HelpView.h"
@@ -95,8 +96,6 @@ intptr_t PanelEditor::openEditor(void* parent) {
   // panel in use cannot be replaced.
   if (idleDepth_ > 0 || (frame != nullptr && frame->handlingPress())) return 0;
   if (frame != nullptr) closeEditor();  // hosts do not always pair open and close
-  requestRefresh();
-  parentWindow_ = parent;
   panelThread_.store(currentThreadToken(), std::memory_order_release);
   handOver_.clear();
   acceptsHandOver_.store(true, std::memory_order_release);
@@ -204,9 +203,7 @@ void PanelEditor::closeEditor() {
 }
 
 void PanelEditor::editorIdle() {
-  if (frame != nullptr) takeHandedOver();
   ++idleDepth_;
-  refreshPending_.store(false, std::memory_order_release);
   if (frame != nullptr) frame->refreshAll();
   --idleDepth_;
   if (idleDepth_ == 0 && closeDeferred_) closeEditor();
@@ -217,15 +214,15 @@ void PanelEditor::idleWhileTracking() {
   // Unsigned difference: the 32-bit millisecond clock may wrap.
   if (now - lastIdleTicks < kTrackingIdleMs) return;
   lastIdleTicks = now;
-  editorIdle();
-  if (controls_ != nullptr) controls_->idleHost();
+  if (controls_ != nullptr) controls_->trackingIdle();
 }
 
 void PanelEditor::redrawPanel(const PanelRect&) {
   if (frame != nullptr) frame->drawWidgetNow(nullptr);
 }
 
-void PanelEditor::takeHandedOver() {
+void PanelEditor::showHandedOver() {
+  if (frame == nullptr) return;
   float value = 0.0f;
   char text[kKnobTextBytes];
   for (int32_t index = 0; index < kNumParams; ++index) {
@@ -235,32 +232,38 @@ void PanelEditor::takeHandedOver() {
   }
 }
 
-void PanelEditor::parameterChanged(int32_t index, float value) {
+bool PanelEditor::parameterChanged(int32_t index, float value) {
   char text[kKnobTextBytes];
   if (onPanelThread()) {
-    if (frame == nullptr) return;
+    if (frame == nullptr) return false;
     knobValueText(index, value, text);
     showParameter(index, value, text);
-    return;
+    return true;
   }
   // Another thread: the panel's widgets are not ours to touch here.
-  if (!acceptsHandOver_.load(std::memory_order_acquire)) return;
+  if (!acceptsHandOver_.load(std::memory_order_acquire)) return false;
   handOver_.post(index, value);
-  requestRefresh();
+  return true;
 }
 
+// Each widget is changed only when it would show something else, so a value
+// written again (a held drag, a host repeating its automation) draws nothing.
 void PanelEditor::showParameter(int32_t index, float value, const char* knobText) {
   if (frame == nullptr) return;
   if (index == kRenderTag) {
-    renderMenu_->setCurrentIndex(renderEntryFor(value));
+    const int32_t entry = renderEntryFor(value);
+    // The next refresh pass draws a menu whose entry changed.
+    if (renderMenu_->currentIndex(nullptr) != entry) renderMenu_->setCurrentIndex(entry);
   } else if (index >= kFirstKnobTag && index < kFirstKnobTag + kKnobs) {
+    // A knob draws nothing in the refresh pass: it is drawn here, at once.
     KnobView* k = knobs_[index - kFirstKnobTag];
+    const bool shown = k->drawnValue() == value && std::strcmp(k->valueText(), knobText) == 0;
     k->setValueText(value, knobText);
-    if (open_) k->redrawNow();
+    if (open_ && !shown) k->redrawNow();
   } else if (index == kDryTag || index == kWetTag) {
+    // The next refresh pass draws a slider whose value differs from the drawn one.
     slider(index)->setValue(value);
   }
-  requestRefresh();
 }
 
 void PanelEditor::widgetChanged(Canvas& canvas, ValueWidget* widget) {
@@ -273,7 +276,9 @@ void PanelEditor::widgetChanged(Canvas& canvas, ValueWidget* widget) {
     renderMenu_->refresh(canvas);
   } else if (tag >= kFirstKnobTag && tag <= kWetTag) {
     edit(tag, widget->value());
-    widget->redrawNow();
+    // The write came back through parameterChanged, which already drew a
+    // knob; a slider is still to be drawn.
+    if (widget->drawnValue() != widget->value()) widget->redrawNow();
   }
 }
 

@@ -5,14 +5,13 @@
 // Threads: the panel lives on the thread that opened it (the host's UI
 // thread): open, close, idle, the widgets and all drawing happen there.
 // parameterChanged may come from any host thread, the audio thread
-// included; away from the panel's thread it only posts the value and the
-// knob text to the hand-over and requests a refresh (atomics, no lock, no
-// allocation), and the next editorIdle shows it.
+// included; away from the panel's thread it only hands the value over
+// (atomics, no lock, no allocation), and the owner's next idle shows it
+// through showHandedOver.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 #include "editor/PanelControls.h"
 #include "editor/ParameterHandOver.h"
@@ -55,15 +54,18 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // callback while the panel handles its own events, the panel goes as soon
   // as that handling returns.
   void closeEditor();
-  // UI thread: shows parameter writes posted from other threads, then the
-  // frame's refresh pass.
+  // UI thread: the window's queued events, then the frame's refresh pass,
+  // in which a widget draws only what changed since it was drawn (and a
+  // knob's drag and the help strip's hover are tracked).
   void editorIdle();
-  // Any thread: see the class comment.
-  void parameterChanged(int32_t index, float value);
-  // Any thread: asks for a refresh at the next idle; touches only an atomic flag.
-  void requestRefresh() { refreshPending_.store(true, std::memory_order_release); }
-  // UI thread, from a widget's tracking loop: editorIdle and the host's
-  // idle at most once every 50 ms.
+  // Any thread: on the panel's thread the widgets show the value at once;
+  // from another thread it is handed over for showHandedOver. Answers
+  // whether the panel is open (the owner then asks for its refresh).
+  bool parameterChanged(int32_t index, float value);
+  // UI thread: shows the values other threads handed over since the last call.
+  void showHandedOver();
+  // UI thread, from a widget's tracking loop: the owner's idle step
+  // (PanelControls::trackingIdle) at most once every 50 ms.
   void idleWhileTracking() override;
   // UI thread: the whole panel at once, if it is open.
   void redrawPanel(const PanelRect& area);
@@ -112,7 +114,6 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   void buildWidgets();
   // Panel thread: what a parameter write does to the widgets.
   void showParameter(int32_t index, float value, const char* knobText);
-  void takeHandedOver();
   bool onPanelThread() const;
   void endGestures();
   void edit(int32_t index, float value);
@@ -121,7 +122,6 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   PanelRect bounds_{0, 0, 0, 0};
   PanelFrame* frame = nullptr;  // owned; exists only while the panel is open
   uint32_t lastIdleTicks;
-  void* parentWindow_ = nullptr;  // the host's window given to the last openEditor
   ViewGroupSet* viewGroups_ = nullptr;
   HelpView* helpView_ = nullptr;
   bool open_ = false;
@@ -145,7 +145,6 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // alone writes these two; others only read them.
   std::atomic<uintptr_t> panelThread_{0};  // currentThreadToken() of the panel's thread
   std::atomic<bool> acceptsHandOver_{false};
-  std::atomic<bool> refreshPending_{false};  // set by any thread, cleared by the panel thread
   ParameterHandOver handOver_;
 };
 

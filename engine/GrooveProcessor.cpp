@@ -241,14 +241,4 @@ void GrooveProcessor::frameComplete(int32_t hop, float rate) {
   for (int32_t ch = 0; ch < channels; ++ch) channelState[ch].processFrame(settings, transforms);
 }
 
-// --- The live groove state for displays ---
-
-float GrooveProcessor::helixAngle(float position) const {
-  return gyrelle::helixAngle(position, parameter(kPitchBias), currentGrooveCount(), motion.currentPhase());
-}
-
-float GrooveProcessor::grooveAmplitude(float position, float volumeBias) const {
-  return gyrelle::grooveAmplitude(position, volumeBias, parameter(kLoudestPitch));
-}
-
 }  // namespace gyrelle

@@ -59,13 +59,10 @@ class GrooveProcessor {
   void processStaged(float** inputs, float** outputs, int32_t frames);
 
   // Any thread (displays): the live groove state.
-  float helixAngle(float position) const;
-  float grooveAmplitude(float position, float volumeBias) const;
   int32_t currentGrooveCount() const { return grooveCount.load(std::memory_order_relaxed); }
   int32_t currentOverlap() const { return overlap.load(std::memory_order_relaxed); }
   float currentGroovePhase() const { return motion.currentPhase(); }
-  // Audio thread, or a test with no block running.
-  const GrooveMotion& grooveMotion() const { return motion; }
+  // Any thread.
   int32_t channelCount() const { return channels; }
 
  private:

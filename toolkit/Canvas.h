@@ -56,10 +56,6 @@ class Canvas {
   int32_t fontSize() const { return fontSize_; }
   PanelFontId fontId() const { return fontId_; }
   PanelColour textColour() const { return textColour_; }
-  PanelColour penColour() const { return penColour_; }
-  PanelColour fillColour() const { return fillColour_; }
-  int32_t lineStyle() const { return lineStyle_; }
-  int32_t lineWidth() const { return lineWidth_; }
 
  protected:
   // For OffscreenCanvas: a canvas whose surface is set up afterwards.

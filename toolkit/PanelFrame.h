@@ -1,8 +1,7 @@
 // The panel: one child window inside the host's window, a background
 // bitmap and an ordered list of widgets drawn over it. Created and
 // destroyed by the editor on the host's user-interface thread; all its
-// operations run there, except drawWidgetNow, which a host thread changing
-// a parameter may call too.
+// operations, drawing included, run there.
 #pragma once
 
 #include <cstdint>

@@ -33,9 +33,9 @@ struct PanelPopupRequest {
 
 constexpr int32_t kPopupNone = -1;
 
-// One panel child window with its own pixel surface. Its operations run on
-// the panel window's thread and touch only this window's connection and
-// surface; presenting (through the surface) may also come from a host thread.
+// One panel child window with its own pixel surface. Its operations, and
+// the presenting of its surface's changes, run on the panel window's thread
+// and touch only this window's connection and surface.
 class PanelWindow {
  public:
   virtual ~PanelWindow() = default;

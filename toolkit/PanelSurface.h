@@ -65,7 +65,6 @@ class PanelSurface {
 
   // Changed-region bookkeeping (right and bottom exclusive, already clipped).
   void markChanged(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-  bool hasChanges() const { return changed_; }
   void setPresenter(SurfacePresenter* presenter) { presenter_ = presenter; }
   // Hands the changed region to the presenter (if any) and forgets it.
   void presentChanges();

@@ -1,8 +1,8 @@
 // A box with one line of text: filled or bitmap background, optional
 // outline or bevel, text in a chosen font, colour and alignment, optionally
 // with a drop shadow. By default it shows its value with two decimals.
-// Used on the panel window's thread (drawn from a host thread only through
-// redrawNow); it touches only its own fields and the canvas it is given.
+// Used on the panel window's thread only; it touches only its own fields and
+// the canvas it is given.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,6 @@ class TextDisplay : public ValueWidget {
   PanelFontId font() const { return font_; }
   PanelColour textColour() const { return textColour_; }
   PanelColour backColour() const { return backColour_; }
-  PanelColour frameColour() const { return frameColour_; }
-  PanelColour shadowColour() const { return shadowColour_; }
-  PanelPoint bitmapOffset() const { return bitmapOffset_; }
   PanelBitmap* background() const { return background_; }
 
  protected:

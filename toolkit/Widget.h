@@ -1,6 +1,6 @@
 // The root of everything placed on the panel, and the value widget that
-// every control shares. Widgets live on the panel window's thread; a value
-// set from another host thread may be drawn from there (redrawNow).
+// every control shares. Widgets live on the panel window's thread: they are
+// built, changed, drawn and destroyed there and nowhere else.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,8 @@ class Widget {
   // too small one changes nothing.
   virtual void attachOffscreen(OffscreenCanvas* offscreen);
 
-  // Draws this widget at once through its frame; nothing without a frame.
+  // Panel window's thread: draws this widget at once through its frame;
+  // nothing without a frame.
   void redrawNow();
 
   PanelRect rect;

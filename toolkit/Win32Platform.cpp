@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "toolkit/ModuleInstance.h"
@@ -164,15 +163,10 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
       case WM_PAINT: {
         if (destroyed_ || !GetUpdateRect(hwnd_, nullptr, FALSE)) return;
         PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd_, &paint);
-        {
-          std::lock_guard<std::mutex> lock(presentLock_);
-          paintDc_ = dc;
-        }
+        paintDc_ = BeginPaint(hwnd_, &paint);
         // Draws the whole panel; the canvas presents it through paintDc_,
         // which clips to the update region.
         events_.windowExposed();
-        std::lock_guard<std::mutex> lock(presentLock_);
         paintDc_ = nullptr;
         EndPaint(hwnd_, &paint);
         return;
@@ -197,10 +191,7 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
       }
       case WM_DESTROY:
         if (!destroyed_) {
-          {
-            std::lock_guard<std::mutex> lock(presentLock_);
-            destroyed_ = true;
-          }
+          destroyed_ = true;
           // A popup whose owner is gone stays open (under Wine at least)
           // until a click or key ends it: it ends now, without a choice.
           if (inPopup_) EndMenu();
@@ -213,10 +204,9 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
   }
 
  private:
-  // Any thread: the canvas being destroyed sends what it changed; inside a
-  // paint message it goes to the paint's surface.
+  // Window thread: the canvas being destroyed sends what it changed; inside
+  // a paint message it goes to the paint's surface.
   void present(const PanelSurface& surface, const PanelRect& region) override {
-    std::lock_guard<std::mutex> lock(presentLock_);
     if (destroyed_ || &surface != &surface_) return;
     if (paintDc_ != nullptr) {
       blit(paintDc_, region);
@@ -252,10 +242,9 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
   HWND hwnd_ = nullptr;
   char className_[64] = "";
   HDC paintDc_ = nullptr;               // set while a paint message draws
-  std::atomic<bool> destroyed_{false};  // set on the window's thread, read by presenting threads
+  bool destroyed_ = false;
   bool inPopup_ = false;
   int32_t pressState_ = -1;  // the state of the press being handled, until first read
-  std::mutex presentLock_;   // present may come from a host thread other than the window's
 };
 
 // Window thread: every message goes to the window object, if one is still

@@ -3,11 +3,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "toolkit/XcbPopup.h"
@@ -60,7 +58,6 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
 
   ~XcbWindow() override {
     surface_.setPresenter(nullptr);
-    std::lock_guard<std::mutex> lock(mutex_);
     if (usable()) {
       xcb_free_gc(connection_, gc_);
       if (!destroyed_) xcb_destroy_window(connection_, window_);
@@ -137,13 +134,12 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     context.screen = &screen_;
     context.panelWindow = window_;
     context.present = [this](xcb_window_t w, const PanelSurface& s, const PanelRect& r) {
-      std::lock_guard<std::mutex> lock(mutex_);
       putImage(w, s, r);
     };
     context.panelEvent = [this, &events](xcb_generic_event_t* event, bool& exposed) {
       handle(event, events, exposed, true);
     };
-    context.panelGone = [this] { return destroyed_.load(); };
+    context.panelGone = [this] { return destroyed_; };
     bool exposed = false;
     const int32_t chosen = runXcbPopup(context, request, exposed);
     // Presses of the panel queued while the popup closed are the closing click: dropped.
@@ -161,7 +157,6 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
 
   // Window thread: a popup of ours sees the window gone and closes.
   void destroyNow() override {
-    std::lock_guard<std::mutex> lock(mutex_);
     if (destroyed_ || !usable()) return;
     destroyed_ = true;
     xcb_destroy_window(connection_, window_);
@@ -219,9 +214,8 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     return xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
   }
 
-  // Any thread: the canvas being destroyed sends what it changed.
+  // Window thread: the canvas being destroyed sends what it changed.
   void present(const PanelSurface& surface, const PanelRect& region) override {
-    std::lock_guard<std::mutex> lock(mutex_);
     if (destroyed_) return;
     putImage(window_, surface, region);
   }
@@ -262,9 +256,8 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
   PanelSurface surface_;
   std::vector<uint32_t> scratch_;
   size_t maxRequestBytes_ = 0;
-  std::atomic<bool> destroyed_{false};  // set on the window's thread, read by presenting threads
+  bool destroyed_ = false;
   int32_t pressState_ = -1;  // the state of the press being handled, until first read
-  std::mutex mutex_;  // present may come from a host thread other than the window's
 };
 
 class XcbPlatform : public PanelPlatform {

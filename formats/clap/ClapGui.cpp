@@ -124,6 +124,12 @@ void ClapGui::onFd(int fd) {
 
 void ClapGui::idle() { panel_->editorIdle(); }
 
+void ClapGui::trackingIdle() {
+  if (panel_ == nullptr) return;
+  followProcessor();
+  idle();
+}
+
 void ClapGui::followProcessor() {
   for (int32_t k = 0; k < kNumParams; ++k) {
     const float value = parameterValue(k);

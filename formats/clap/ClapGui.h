@@ -58,7 +58,9 @@ class ClapGui : public PanelControls {
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
-  void idleHost() override {}
+  // A slider's tracking loop keeps the host's timer from firing: it runs
+  // the timer's work itself.
+  void trackingIdle() override;
 
   // For tests: the panel, null while no GUI exists.
   PanelEditor* panel() const { return panel_.get(); }

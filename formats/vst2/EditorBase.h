@@ -27,18 +27,19 @@ class EditorBase {
   virtual intptr_t openEditor(void* parent);
   // UI thread (effEditClose).
   virtual void closeEditor();
-  // UI thread (effEditIdle): runs a pending refresh.
+  // UI thread (effEditIdle): runs a pending refresh (refreshPanel) once.
   virtual void editorIdle();
-  // UI thread, from editorIdle.
+  // UI thread, from editorIdle when a refresh was requested.
   virtual void refreshPanel();
   // Any thread: asks for a refresh at the next idle; touches only an atomic flag.
   virtual void requestRefresh();
-  // Any thread, after every parameter write of the effect; must not block or allocate.
+  // Any thread, the audio thread included, after every parameter write of
+  // the effect; must not block or allocate.
   virtual void parameterChanged(int32_t index, float value);
 
  protected:
-  HostedEffect* const ownerEffect;
-  void* parentWindow = nullptr;               // the host's window given to the last openEditor
+  HostedEffect* const ownerEffect;            // not owned; it owns this editor
+  void* parentWindow = nullptr;               // the host's window given to the last openEditor (UI thread)
   std::atomic<int32_t> refreshPending{0};     // set by any thread, cleared by the UI thread
 };
 

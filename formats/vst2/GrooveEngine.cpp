@@ -5,7 +5,6 @@
 
 #include "engine/ParameterTable.h"
 #include "engine/ProductName.h"
-#include "formats/vst2/EditorBase.h"
 
 namespace gyrelle {
 
@@ -40,7 +39,6 @@ void GrooveEngine::writeParameter(int32_t index, float value) {
     programs.setValue(programIndex.load(std::memory_order_relaxed), index, clampParameter(value));
   }
   processor.writeParameter(index, value);
-  if (attachedEditor != nullptr) attachedEditor->requestRefresh();
 }
 
 float GrooveEngine::readParameter(int32_t index) { return processor.readParameter(index); }

@@ -44,16 +44,10 @@ class GrooveEngine : public HostedEffectEx {
   bool copyProductText(char* text) override;
 
   // Any thread (the panel's groove display): the live groove state.
-  float helixAngle(float position) const { return processor.helixAngle(position); }
-  float grooveAmplitude(float position, float volumeBias) const {
-    return processor.grooveAmplitude(position, volumeBias);
-  }
   int32_t currentGrooveCount() const { return processor.currentGrooveCount(); }
   int32_t currentOverlap() const { return processor.currentOverlap(); }
   float currentGroovePhase() const { return processor.currentGroovePhase(); }
-  // Audio thread, or a test with no block running.
-  const GrooveMotion& grooveMotion() const { return processor.grooveMotion(); }
-  int32_t channelCount() const { return processor.channelCount(); }
+  // Any thread.
   float engineSampleRate() const { return processor.sampleRate(); }
 
  private:

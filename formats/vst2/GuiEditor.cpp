@@ -4,17 +4,20 @@
 
 namespace gyrelle {
 
-GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), engine_(effect), panel_(this) {
+GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
   const PanelRect bounds = panel_.panelBounds();
   editorRectangle.top = int16_t(bounds.top);
   editorRectangle.left = int16_t(bounds.left);
   editorRectangle.bottom = int16_t(bounds.bottom);
   editorRectangle.right = int16_t(bounds.right);
-  if (effect != nullptr) effect->attachEditor(this);
+  effect->attachEditor(this);
 }
 
 // The panel goes first: its widgets may still call back into this object.
 GuiEditor::~GuiEditor() { panel_.closeEditor(); }
+
+// The constructor took a GrooveEngine, so the owner is one.
+GrooveEngine& GuiEditor::engine() const { return *static_cast<GrooveEngine*>(ownerEffect); }
 
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
@@ -23,31 +26,41 @@ intptr_t GuiEditor::editorRect(ERect** out) {
 }
 
 intptr_t GuiEditor::openEditor(void* parent) {
-  parentWindow = parent;
+  requestRefresh();
+  EditorBase::openEditor(parent);
   return panel_.openEditor(parent);
 }
 
 void GuiEditor::closeEditor() { panel_.closeEditor(); }
 
-void GuiEditor::editorIdle() { panel_.editorIdle(); }
+void GuiEditor::editorIdle() {
+  EditorBase::editorIdle();
+  panel_.editorIdle();
+}
 
-void GuiEditor::requestRefresh() { panel_.requestRefresh(); }
+void GuiEditor::refreshPanel() { panel_.showHandedOver(); }
 
-void GuiEditor::parameterChanged(int32_t index, float value) { panel_.parameterChanged(index, value); }
+// The request follows the hand-over: an idle that sees it also sees the value.
+void GuiEditor::parameterChanged(int32_t index, float value) {
+  if (panel_.parameterChanged(index, value)) requestRefresh();
+}
 
-float GuiEditor::parameterValue(int32_t index) const { return engine_->readParameter(index); }
+float GuiEditor::parameterValue(int32_t index) const { return engine().readParameter(index); }
 
 // VST 2 hosts record automation from the writes themselves; no gesture is announced.
 void GuiEditor::beginEdit(int32_t) {}
 
-void GuiEditor::performEdit(int32_t index, float value) { engine_->writeParameterAndNotify(index, value); }
+void GuiEditor::performEdit(int32_t index, float value) { engine().writeParameterAndNotify(index, value); }
 
 void GuiEditor::endEdit(int32_t) {}
 
 GrooveDisplayState GuiEditor::grooveDisplayState() const {
-  return GrooveDisplayState{engine_->currentGrooveCount(), engine_->currentGroovePhase()};
+  return GrooveDisplayState{engine().currentGrooveCount(), engine().currentGroovePhase()};
 }
 
-void GuiEditor::idleHost() { engine_->hostIdle(); }
+void GuiEditor::trackingIdle() {
+  editorIdle();
+  engine().hostIdle();
+}
 
 }  // namespace gyrelle

@@ -2,6 +2,11 @@
 // panel and is the panel's link to the effect in the same process. Panel
 // edits become automated parameter writes; the groove display reads the
 // engine's live state.
+//
+// Every parameter write of the effect reaches the panel once, through
+// parameterChanged. On the panel's thread the widgets show it at once; from
+// another thread the panel holds the value and a refresh is requested,
+// which the next editorIdle honours before the panel's refresh pass.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +21,24 @@ class GrooveEngine;
 
 class GuiEditor : public EditorBase, public PanelControls {
  public:
-  // Host thread that builds the effect: attaches itself to `effect`.
+  // Host thread that builds the effect: attaches itself to `effect` (not null).
   explicit GuiEditor(GrooveEngine* effect);
   // Host thread that closes the effect.
   ~GuiEditor() override;
 
   // UI thread (effEditGetRect): the address of the panel rectangle; 1 (0 for a null `out`).
   intptr_t editorRect(ERect** out) override;
-  // UI thread (effEditOpen, effEditClose, effEditIdle): the panel's own.
+  // UI thread (effEditOpen, effEditClose): the panel's own.
   intptr_t openEditor(void* parent) override;
   void closeEditor() override;
+  // UI thread (effEditIdle, and the panel's tracking loops): a pending
+  // refresh, then the panel's refresh pass.
   void editorIdle() override;
-  // Any thread.
-  void requestRefresh() override;
+  // UI thread, from editorIdle once a refresh was requested: shows the
+  // values other threads handed over.
+  void refreshPanel() override;
+  // Any thread, after every parameter write of the effect: the panel shows
+  // the value, or holds it for the refresh this asks for.
   void parameterChanged(int32_t index, float value) override;
 
   // PanelControls, panel thread.
@@ -37,13 +47,14 @@ class GuiEditor : public EditorBase, public PanelControls {
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
-  void idleHost() override;
+  // editorIdle, then the host's own idle (audioMasterIdle).
+  void trackingIdle() override;
 
   PanelEditor& panel() { return panel_; }
-  const ERect& panelRect() const { return editorRectangle; }
 
  private:
-  GrooveEngine* const engine_;
+  GrooveEngine& engine() const;
+
   PanelEditor panel_;
   ERect editorRectangle{0, 0, 0, 0};
 };

@@ -177,6 +177,10 @@ GrooveDisplayState EditController::grooveDisplayState() const {
   return GrooveDisplayState{processor.currentGrooveCount(), processor.currentGroovePhase()};
 }
 
+void EditController::trackingIdle() {
+  if (panel_ != nullptr) panel_->editorIdle();
+}
+
 // --- Units and the program list ---
 
 int32_t EditController::getUnitCount() { return 1; }

@@ -74,7 +74,9 @@ class EditController : public IEditController, public IUnitInfo, public PanelCon
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
-  void idleHost() override {}
+  // A slider's tracking loop keeps the host's run loop from calling us: the
+  // panel's idle runs from there instead.
+  void trackingIdle() override;
 
   // UI thread (terminate): the handler is let go of.
   void dropHost();

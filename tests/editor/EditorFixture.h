@@ -44,7 +44,8 @@ class EditorTest : public ::testing::Test {
   void openPanel();
   HeadlessWindow& window() { return *platform.window(editor->panelFrame()->window()); }
   uint32_t pixel(int32_t x, int32_t y) { return window().pixel(x, y); }
-  void idle() { editor->editorIdle(); }
+  // The host's idle call (effEditIdle).
+  void idle() { effect->dispatch(effEditIdle, 0, 0, nullptr, 0.0f); }
   // A press of the left button at `where`, handled at the next idle.
   void press(PanelPoint where, int32_t buttons = MouseLeft);
   void movePointer(PanelPoint where, int32_t buttons) { window().setPointer(where, buttons); }

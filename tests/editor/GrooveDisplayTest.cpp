@@ -1,9 +1,10 @@
 // The groove display: the ladder's geometry from Range, its ends, and its
-// redraw at every idle.
+// redraw when the grooves turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "editor/GrooveDisplay.h"
 #include "tests/editor/EditorFixture.h"
@@ -53,13 +54,31 @@ TEST_F(EditorTest, RangeOneSpansNinetyPercentOfTheHeight) {
   EXPECT_EQ(pixel(r.left + 42, r.top + 216), kGreenPixel);
 }
 
-TEST_F(EditorTest, TheDisplayRedrawsAtEveryIdle) {
+// The picture follows the grooves: an idle after they turned redraws it,
+// and idles draw nothing while they and the parameters it shows stay put.
+TEST_F(EditorTest, TheDisplayRedrawsWhenTheGroovesTurnAndOnlyThen) {
   openPanel();
   idle();
+  GrooveDisplay* display = editor->grooveDisplay();
+  const PanelPoint before = display->frontPoints()[12];
   const int32_t presented = window().presentCount();
   idle();
+  EXPECT_EQ(window().presentCount(), presented);
+
+  // Half a second of audio at the default speed turns the ladder visibly.
+  std::vector<float> in(512, 0.0f), left(512), right(512);
+  float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {left.data(), right.data()};
+  for (int block = 0; block < 44; ++block) effect->processReplace(ins, outs, 512);
   idle();
-  EXPECT_GE(window().presentCount(), presented + 2);
+  EXPECT_EQ(window().presentCount(), presented + 1);
+  const PanelRect shown = window().lastPresented();
+  const PanelRect r = display->rect;
+  EXPECT_TRUE(shown.left >= r.left && shown.top >= r.top && shown.right <= r.right + 1 &&
+              shown.bottom <= r.bottom + 1);
+  EXPECT_NE(display->frontPoints()[12].h, before.h);
+  idle();
+  EXPECT_EQ(window().presentCount(), presented + 1);
 }
 
 TEST(GrooveDisplayAlone, WithoutAnEngineItStaysBlack) {

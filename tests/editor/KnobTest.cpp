@@ -100,6 +100,25 @@ TEST_F(EditorTest, DraggingMeasuresFromThePressAt160PixelsForTheRange) {
   EXPECT_FLOAT_EQ(effect->readParameter(3), 0.0f);
 }
 
+// Each step of a drag draws the knob once, with its new text; holding it
+// away from the press row tells the host again and draws nothing.
+TEST_F(EditorTest, ADragStepDrawsTheKnobOnce) {
+  openPanel();
+  KnobView* speed = editor->knob(3);
+  const int32_t column = speed->rect.left + 50;
+  press(PanelPoint{column, 100});
+  ASSERT_TRUE(speed->isDragging());
+  const int32_t before = window().presentCount();
+  movePointer(PanelPoint{column, 68}, MouseLeft);  // 32 pixels up: 0.7 + 0.2
+  idle();
+  EXPECT_EQ(window().presentCount(), before + 1);
+  EXPECT_STREQ(speed->shownText(), "5.008 Hz");
+  hostRecord().automations.clear();
+  idle();
+  EXPECT_EQ(hostRecord().automations.size(), 1u);
+  EXPECT_EQ(window().presentCount(), before + 1);
+}
+
 TEST_F(EditorTest, PressingWithoutMovingChangesNothing) {
   openPanel();
   press(PanelPoint{200, 100});

@@ -86,6 +86,37 @@ TEST_F(EditorTest, AWriteFromAnotherThreadIsShownAtTheNextIdle) {
   EXPECT_EQ(editor->slider(7)->handleTop(), 58);
 }
 
+// A host thread's write asks for a refresh and draws nothing there; the next
+// idle honours the request by drawing that knob alone, and idles after it
+// draw nothing, even when the same value is written again.
+TEST_F(EditorTest, ARefreshRequestIsHonouredAndAnUnchangedPanelIsNotRedrawn) {
+  openPanel();
+  idle();
+  HeadlessWindow& w = window();
+  const int32_t quiet = w.presentCount();
+  idle();
+  EXPECT_EQ(w.presentCount(), quiet);
+
+  AEffect* record = effect->record();
+  auto writeFromAHostThread = [&] {
+    std::thread host([&] { record->setParameter(record, 3, 0.9f); });
+    host.join();
+  };
+  writeFromAHostThread();
+  EXPECT_EQ(w.presentCount(), quiet);
+  idle();
+  EXPECT_STREQ(editor->knob(3)->valueText(), "5.008");
+  EXPECT_EQ(w.presentCount(), quiet + 1);
+  const PanelRect knob = editor->knob(3)->rect;
+  const PanelRect shown = w.lastPresented();
+  EXPECT_TRUE(shown.left >= knob.left && shown.top >= knob.top && shown.right <= knob.right + 1 &&
+              shown.bottom <= knob.bottom + 1);
+  idle();
+  writeFromAHostThread();
+  idle();
+  EXPECT_EQ(w.presentCount(), quiet + 1);
+}
+
 TEST_F(EditorTest, AudioThreadAutomationWhileThePanelIdlesAndReopens) {
   openPanel();
   hostRecord().recordAutomations = false;

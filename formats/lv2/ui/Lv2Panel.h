@@ -5,7 +5,8 @@
 // display follows the phase output port.
 //
 // Threads: every entry is called on the host's UI thread, the thread that
-// instantiated the UI; nothing here is shared with the audio thread.
+// instantiated the UI; nothing here is shared with the audio thread, and
+// the panel shows every port event at once.
 #pragma once
 
 #include <lv2/ui/ui.h>
@@ -51,7 +52,8 @@ class Lv2Panel : public PanelControls {
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
-  void idleHost() override {}
+  // The panel's idle; an LV2 host needs nothing else to stay serviced.
+  void trackingIdle() override { panel_.editorIdle(); }
 
   PanelEditor& panel() { return panel_; }
 
