@@ -38,10 +38,15 @@ ClapTestHost::ClapTestHost(HostOffer offer) : offer_(offer), mainThread_(std::th
 
 ClapTestHost& ClapTestHost::of(const ClapHost* host) { return *static_cast<ClapTestHost*>(host->hostData); }
 
+void ClapTestHost::setAudioThread(std::thread::id id) {
+  std::lock_guard<std::mutex> guard(lock_);
+  audioThread_ = id;
+}
+
 void ClapTestHost::record(const char* name, const char* rule) {
   const std::thread::id self = std::this_thread::get_id();
-  const bool main = self == mainThread_, audio = self == audioThread_;
   std::lock_guard<std::mutex> guard(lock_);
+  const bool main = self == mainThread_, audio = self == audioThread_;
   calls_.push_back(HostCallRecord{name, main, audio});
   const bool broken = (std::strcmp(rule, "main") == 0 && !main) || (std::strcmp(rule, "not-audio") == 0 && audio);
   if (broken || !initialised_) {
@@ -124,7 +129,9 @@ bool ClapTestHost::isMainThread(const ClapHost* host) {
   return std::this_thread::get_id() == of(host).mainThread_;
 }
 bool ClapTestHost::isAudioThread(const ClapHost* host) {
-  return std::this_thread::get_id() == of(host).audioThread_;
+  ClapTestHost& self = of(host);
+  std::lock_guard<std::mutex> guard(self.lock_);
+  return std::this_thread::get_id() == self.audioThread_;
 }
 void ClapTestHost::guiResizeHintsChanged(const ClapHost* host) { of(host).record("gui.resize_hints_changed", "any"); }
 bool ClapTestHost::guiRequestResize(const ClapHost* host, uint32_t, uint32_t) {

@@ -60,7 +60,8 @@ class ClapTestHost {
 
   const ClapHost* host() const { return &host_; }
   // The thread the host calls the plug-in's audio-thread functions from.
-  void setAudioThread(std::thread::id id) { audioThread_ = id; }
+  // Safe to call from that thread while the main thread calls the host.
+  void setAudioThread(std::thread::id id);
   // The plug-in's init has been called: host calls before it are violations.
   void markInitialised() { initialised_ = true; }
 
