@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "editor/PanelControls.h"
+#include "editor/PanelScale.h"
 #include "editor/ParameterHandOver.h"
 #include "engine/EngineConstants.h"
 #include "toolkit/Widget.h"
@@ -87,6 +88,10 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // (the host may destroy the window it gave us).
   bool windowAlive() const;
 
+  // Stand-in: UI thread.
+  void setScaleFactor(float scale) { scale_ = snapPanelScale(scale); }
+  float scaleFactor() const { return scale_; }
+
   // Any thread: the panel's size, that of its picture.
   PanelRect panelBounds() const { return bounds_; }
   // For tests and tools, UI thread.
@@ -120,6 +125,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
 
   PanelControls* const controls_;
   PanelRect bounds_{0, 0, 0, 0};
+  float scale_ = 1.0f;
   PanelFrame* frame = nullptr;  // owned; exists only while the panel is open
   uint32_t lastIdleTicks;
   ViewGroupSet* viewGroups_ = nullptr;
