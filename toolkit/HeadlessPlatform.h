@@ -104,6 +104,10 @@ class HeadlessPlatform : public PanelPlatform {
   HeadlessWindow* window(uintptr_t id) const;
   int32_t windowCount() const { return int32_t(windows_.size()); }
 
+  // The desktop's scale that desktopScale answers (1 until set).
+  float desktopScale(uintptr_t) override { return desktopScale_; }
+  void setDesktopScale(float scale) { desktopScale_ = scale; }
+
   // Parents that createWindow refuses (as X refuses a window that is gone).
   void markParentMissing(uintptr_t parent) { missingParents_.push_back(parent); }
 
@@ -128,6 +132,7 @@ class HeadlessPlatform : public PanelPlatform {
   std::vector<uintptr_t> missingParents_;
   uintptr_t nextId_ = 0x1000;
   uint32_t ticks_ = 0;
+  float desktopScale_ = 1.0f;
   uint32_t tickStep_ = 0;
   std::deque<int32_t> popupChoices_;
   int32_t popupCount_ = 0;

@@ -80,6 +80,13 @@ class PanelPlatform {
                                                     const char* className, PanelWindowEvents& events) = 0;
   // Monotonic milliseconds.
   virtual uint32_t tickCount() = 0;
+  // The desktop's scale for a window inside `parent` (0: the default screen,
+  // or the system's), 1 meaning 96 dpi; 1 where the desktop says nothing.
+  // Not snapped. The thread that creates windows.
+  virtual float desktopScale(uintptr_t parent) {
+    (void)parent;
+    return 1.0f;
+  }
 };
 
 // The platform new frames use: the one installed with

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/DesktopScale.h"
 #include "toolkit/XcbPopup.h"
 
 namespace gyrelle {
@@ -39,6 +40,40 @@ void setStringProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
                        size_t length) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_STRING, 8,
                       uint32_t(length), text);
+}
+
+// WM_NORMAL_HINTS that pin the window to one size: embedders that size
+// their area from the plug-in's window (suil's, for jalv.gtk3) read them.
+void setFixedSizeHints(xcb_connection_t* c, xcb_window_t w, uint16_t width, uint16_t height) {
+  constexpr uint32_t kProgramSize = 1u << 3, kMinSize = 1u << 4, kMaxSize = 1u << 5, kBaseSize = 1u << 8;
+  uint32_t hints[18] = {};
+  hints[0] = kProgramSize | kMinSize | kMaxSize | kBaseSize;
+  hints[3] = width;
+  hints[4] = height;
+  hints[5] = width;
+  hints[6] = height;
+  hints[7] = width;
+  hints[8] = height;
+  hints[15] = width;
+  hints[16] = height;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                      hints);
+}
+
+// Xft.dpi from the resource database on the first screen's root window.
+float resourceDatabaseScale(xcb_connection_t* c) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (screen == nullptr) return 0.0f;
+  auto cookie = xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 20);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (reply == nullptr) return 0.0f;
+  float scale = 0.0f;
+  if (reply->format == 8) {
+    scale = scaleFromXResources(static_cast<const char*>(xcb_get_property_value(reply)),
+                                size_t(xcb_get_property_value_length(reply)));
+  }
+  std::free(reply);
+  return scale;
 }
 
 class XcbWindow : public PanelWindow, private SurfacePresenter {
@@ -318,10 +353,23 @@ class XcbPlatform : public PanelPlatform {
     std::memcpy(wmClass.data() + n + 1, name, n);
     setStringProperty(c, window, XCB_ATOM_WM_CLASS, wmClass.data(), wmClass.size());
     setStringProperty(c, window, XCB_ATOM_WM_NAME, "Window", 6);
+    setFixedSizeHints(c, window, w, h);
     auto result = std::make_unique<XcbWindow>(c, *screen, window, width, height);
     xcb_map_window(c, window);
     xcb_flush(c);
     return result;
+  }
+
+  // The desktop's scale is the display's, whichever window the panel goes in:
+  // GDK_SCALE as the toolkits read it, else Xft.dpi, else 1.
+  float desktopScale(uintptr_t) override {
+    const float gdkScale = scaleFromGdkScale(std::getenv("GDK_SCALE"));
+    if (gdkScale > 0.0f) return gdkScale;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    float scale = 0.0f;
+    if (c != nullptr && xcb_connection_has_error(c) == 0) scale = resourceDatabaseScale(c);
+    if (c != nullptr) xcb_disconnect(c);
+    return scale > 0.0f ? scale : 1.0f;
   }
 
   uint32_t tickCount() override {
