@@ -34,6 +34,29 @@ int32_t liveButtons() {
 
 LRESULT CALLBACK panelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The DPI of the monitor a window is on, where Windows tells it (10, 1607
+// on; looked up at run time so older systems still load us), else the
+// system's; 96 when neither answers. A host that is not DPI-aware is told 96
+// for its windows and has Windows stretch them.
+UINT windowDpi(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static const DpiForWindow dpiForWindow = [] {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    FARPROC found = user32 != nullptr ? GetProcAddress(user32, "GetDpiForWindow") : nullptr;
+    return reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(found));
+  }();
+  UINT dpi = 0;
+  if (window != nullptr && dpiForWindow != nullptr && IsWindow(window)) dpi = dpiForWindow(window);
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    if (screen != nullptr) {
+      dpi = UINT(GetDeviceCaps(screen, LOGPIXELSX));
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  return dpi > 0 ? dpi : 96;
+}
+
 // The module's window class: registered with the first panel window and
 // unregistered with the last (frames are made on the user-interface thread,
 // but the count is guarded all the same).
@@ -268,6 +291,9 @@ class Win32Platform : public PanelPlatform {
   }
 
   uint32_t tickCount() override { return GetTickCount(); }
+
+  // The host's user-interface thread.
+  float desktopScale(uintptr_t parent) override { return float(windowDpi(reinterpret_cast<HWND>(parent))) / 96.0f; }
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "editor/PanelEditor.h"
+#include "editor/PanelScale.h"
 #include "formats/clap/ClapInstance.h"
 #include "formats/clap/ClapParameters.h"
+#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::clap {
 
@@ -18,6 +20,8 @@ const char* const ClapGui::kWindowApi = kWindowApiX11;
 namespace {
 
 bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+
+int clampToInt(uint32_t value) { return int(value > 0x7FFFFFFFu ? 0x7FFFFFFFu : value); }
 
 }  // namespace
 
@@ -34,6 +38,9 @@ bool ClapGui::create(const char* api, bool floating) {
   if (panel_ != nullptr || !isApiSupported(api, floating) || !owner_.host().hasTimerSupport()) return false;
   panel_.reset(new PanelEditor(this));
   visible_ = false;
+  hostScaled_ = false;
+  // Until the host sets a scale, the desktop's.
+  panel_->setScaleFactor(desktopPanelScale(0));
   return true;
 }
 
@@ -52,30 +59,55 @@ void ClapGui::releaseHostServices() {
   fd_ = -1;
 }
 
-// The panel is drawn at one size; the host scales nothing of it.
-bool ClapGui::setScale(double) { return false; }
+void ClapGui::useScale(float scale, bool tellHost) {
+  const float before = panel_->scaleFactor();
+  panel_->setScaleFactor(scale);
+  if (!tellHost || panel_->scaleFactor() == before || panel_->panelWindow() == 0) return;
+  uint32_t width = 0, height = 0;
+  if (size(width, height)) owner_.host().requestResize(width, height);
+}
+
+// The host's scale for X11 and Win32 sizes, which are physical pixels; it
+// wins over the desktop's (and the window's DPI on Windows).
+bool ClapGui::setScale(double scale) {
+  if (panel_ == nullptr || !std::isfinite(scale) || scale <= 0.0) return false;
+  hostScaled_ = true;
+  useScale(chosenPanelScale(float(scale)), true);
+  return true;
+}
 
 bool ClapGui::size(uint32_t& width, uint32_t& height) const {
   if (panel_ == nullptr) return false;
-  const PanelRect bounds = panel_->panelBounds();
-  width = uint32_t(bounds.width());
-  height = uint32_t(bounds.height());
+  const PanelPixelSize pixels = panelPixelSize(panel_->scaleFactor());
+  width = uint32_t(pixels.width);
+  height = uint32_t(pixels.height);
   return true;
 }
 
+// Any size the user drags to, the panel's own aspect kept.
 bool ClapGui::resizeHints(ClapGuiResizeHints& hints) const {
-  uint32_t width = 0, height = 0;
-  if (!size(width, height)) return false;
-  hints = ClapGuiResizeHints{false, false, true, width, height};
+  if (panel_ == nullptr) return false;
+  const PanelPixelSize unit = panelPixelSize(1.0f);
+  hints = ClapGuiResizeHints{true, true, true, uint32_t(unit.width), uint32_t(unit.height)};
   return true;
 }
 
-// The one usable size is the panel's own.
-bool ClapGui::adjustSize(uint32_t& width, uint32_t& height) const { return size(width, height); }
+// The largest supported scale that fits, at least the smallest.
+bool ClapGui::adjustSize(uint32_t& width, uint32_t& height) const {
+  if (panel_ == nullptr) return false;
+  const PanelPixelSize pixels = panelPixelSize(panelScaleForSize(clampToInt(width), clampToInt(height)));
+  width = uint32_t(pixels.width);
+  height = uint32_t(pixels.height);
+  return true;
+}
 
+// A size adjustSize gives is taken exactly; any other is refused, and the
+// panel keeps its size.
 bool ClapGui::setSize(uint32_t width, uint32_t height) {
-  uint32_t panelWidth = 0, panelHeight = 0;
-  return size(panelWidth, panelHeight) && width == panelWidth && height == panelHeight;
+  uint32_t fitted = width, fittedHeight = height;
+  if (!adjustSize(fitted, fittedHeight) || fitted != width || fittedHeight != height) return false;
+  useScale(panelScaleForSize(clampToInt(width), clampToInt(height)), false);
+  return true;
 }
 
 bool ClapGui::setParent(const ClapWindow* window) {
@@ -87,8 +119,15 @@ bool ClapGui::setParent(const ClapWindow* window) {
 #endif
   if (parent == nullptr) return false;
   releaseHostServices();
+  // Without the host's scale, the desktop's where the window goes (its monitor's, on Windows).
+  const float told = panel_->scaleFactor();
+  if (!hostScaled_) panel_->setScaleFactor(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
   panel_->openEditor(parent);
   if (panel_->panelWindow() == 0) return false;
+  if (panel_->scaleFactor() != told) {
+    uint32_t width = 0, height = 0;
+    if (size(width, height)) owner_.host().requestResize(width, height);
+  }
   for (int32_t k = 0; k < kNumParams; ++k) shown_[k] = parameterValue(k);
   if (!owner_.host().registerTimer(kTimerPeriodMs, timer_)) {
     panel_->closeEditor();

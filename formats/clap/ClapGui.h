@@ -1,5 +1,7 @@
 // The panel as a CLAP GUI: embedded in the host's window (X11 on Linux,
-// Win32 on Windows), fixed at the panel's size, run by the host's timer
+// Win32 on Windows), at the scale the host sets (set_scale, in physical
+// pixels), else the desktop's; the user may resize it to any supported
+// scale, its aspect kept. It is run by the host's timer
 // (and, on Linux, by the host's watch on the panel's X connection), with no
 // thread of its own. Edits go to the processor at once and to the host as
 // gesture-bracketed parameter events (EditQueue); values the host sets
@@ -41,7 +43,7 @@ class ClapGui : public PanelControls {
   void destroy();
   bool setScale(double scale);
   bool size(uint32_t& width, uint32_t& height) const;
-  bool canResize() const { return false; }
+  bool canResize() const { return panel_ != nullptr; }
   bool resizeHints(ClapGuiResizeHints& hints) const;
   bool adjustSize(uint32_t& width, uint32_t& height) const;
   bool setSize(uint32_t width, uint32_t height);
@@ -67,6 +69,9 @@ class ClapGui : public PanelControls {
 
  private:
   bool apiMatches(const char* api) const;
+  // Takes `scale` (snapped) for the panel; an open panel is resized and,
+  // when `tellHost`, the host asked to resize its window to match.
+  void useScale(float scale, bool tellHost);
   // Shows what the processor holds where the panel shows something else.
   void followProcessor();
   void idle();
@@ -75,6 +80,7 @@ class ClapGui : public PanelControls {
   ClapInstance& owner_;
   std::unique_ptr<PanelEditor> panel_;
   bool visible_ = false;
+  bool hostScaled_ = false;  // set_scale was called: the desktop's scale no longer applies
   ClapId timer_ = kInvalidId;
   int fd_ = -1;
   float shown_[kNumParams] = {};  // the values the panel shows

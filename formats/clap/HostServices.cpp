@@ -12,6 +12,7 @@ void HostServices::lookUpExtensions() {
   log_ = static_cast<const ClapHostLog*>(extension(kExtLog));
   timers_ = static_cast<const ClapHostTimerSupport*>(extension(kExtTimerSupport));
   fds_ = static_cast<const ClapHostPosixFdSupport*>(extension(kExtPosixFdSupport));
+  gui_ = static_cast<const ClapHostGui*>(extension(kExtGui));
 }
 
 void HostServices::requestFlush() const {
@@ -47,6 +48,10 @@ bool HostServices::registerFd(int fd) const { return hasFdSupport() && fd >= 0 &
 
 void HostServices::unregisterFd(int fd) const {
   if (hasFdSupport() && fd >= 0) fds_->unregisterFd(host_, fd);
+}
+
+bool HostServices::requestResize(uint32_t width, uint32_t height) const {
+  return gui_ != nullptr && gui_->requestResize != nullptr && gui_->requestResize(host_, width, height);
 }
 
 void HostServices::log(int32_t severity, const char* message) const {

@@ -31,6 +31,10 @@ class HostServices {
   bool hasFdSupport() const;
   bool registerFd(int fd) const;
   void unregisterFd(int fd) const;
+  // Main thread: asks the host to resize the panel's window; false when
+  // the host has no gui extension or refuses (the panel keeps its size).
+  bool requestResize(uint32_t width, uint32_t height) const;
+
   // Any thread: a line in the host's log, if it keeps one.
   void log(int32_t severity, const char* message) const;
 
@@ -44,6 +48,7 @@ class HostServices {
   const ClapHostLog* log_ = nullptr;
   const ClapHostTimerSupport* timers_ = nullptr;
   const ClapHostPosixFdSupport* fds_ = nullptr;
+  const ClapHostGui* gui_ = nullptr;
 };
 
 }  // namespace gyrelle::clap

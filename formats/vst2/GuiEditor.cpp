@@ -1,15 +1,12 @@
 #include "formats/vst2/GuiEditor.h"
 
 #include "formats/vst2/GrooveEngine.h"
+#include "toolkit/DesktopScale.h"
 
 namespace gyrelle {
 
 GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
-  const PanelRect bounds = panel_.panelBounds();
-  editorRectangle.top = int16_t(bounds.top);
-  editorRectangle.left = int16_t(bounds.left);
-  editorRectangle.bottom = int16_t(bounds.bottom);
-  editorRectangle.right = int16_t(bounds.right);
+  useScale(panel_.scaleFactor());
   effect->attachEditor(this);
 }
 
@@ -19,8 +16,15 @@ GuiEditor::~GuiEditor() { panel_.closeEditor(); }
 // The constructor took a GrooveEngine, so the owner is one.
 GrooveEngine& GuiEditor::engine() const { return *static_cast<GrooveEngine*>(ownerEffect); }
 
+void GuiEditor::useScale(float scale) {
+  panel_.setScaleFactor(scale);
+  const PanelPixelSize size = panelPixelSize(panel_.scaleFactor());
+  editorRectangle = ERect{0, 0, int16_t(size.height), int16_t(size.width)};
+}
+
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
+  if (!panel_.isOpen()) useScale(desktopPanelScale(0));
   *out = &editorRectangle;
   return 1;
 }
@@ -28,7 +32,14 @@ intptr_t GuiEditor::editorRect(ERect** out) {
 intptr_t GuiEditor::openEditor(void* parent) {
   requestRefresh();
   EditorBase::openEditor(parent);
-  return panel_.openEditor(parent);
+  const ERect told = editorRectangle;
+  useScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
+  const intptr_t opened = panel_.openEditor(parent);
+  // The host sized its window from the rectangle it read before.
+  if (opened != 0 && (told.right != editorRectangle.right || told.bottom != editorRectangle.bottom)) {
+    engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
+  }
+  return opened;
 }
 
 void GuiEditor::closeEditor() { panel_.closeEditor(); }

@@ -7,6 +7,10 @@
 // parameterChanged. On the panel's thread the widgets show it at once; from
 // another thread the panel holds the value and a refresh is requested,
 // which the next editorIdle honours before the panel's refresh pass.
+//
+// The format has no scale of its own: the panel takes the desktop's, asked
+// again whenever the host asks for the rectangle of a closed panel and when
+// it opens (then for the window the host gives, whose monitor may differ).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,8 @@ class GuiEditor : public EditorBase, public PanelControls {
 
  private:
   GrooveEngine& engine() const;
+  // UI thread: takes `scale` for the panel and sets the rectangle to its size.
+  void useScale(float scale);
 
   PanelEditor panel_;
   ERect editorRectangle{0, 0, 0, 0};

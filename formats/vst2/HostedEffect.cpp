@@ -159,6 +159,10 @@ intptr_t HostedEffect::hostCurrentId() { return callHost(audioMasterCurrentId); 
 
 void HostedEffect::hostIdle() { callHost(audioMasterIdle); }
 
+bool HostedEffect::hostSizeWindow(int32_t width, int32_t height) {
+  return callHost(audioMasterSizeWindow, width, height) != 0;
+}
+
 // Pin queries answer 0 for "connected", the convention of this host opcode.
 bool HostedEffect::hostInputConnected(int32_t pin) {
   return !hasHost() || callHost(audioMasterPinConnected, pin, 0) == 0;

@@ -80,6 +80,8 @@ class HostedEffect {
   intptr_t hostVersion();
   intptr_t hostCurrentId();
   void hostIdle();
+  // UI thread: asks the host to resize the editor's window (audioMasterSizeWindow); true when it did.
+  bool hostSizeWindow(int32_t width, int32_t height);
   bool hostInputConnected(int32_t pin);
   bool hostOutputConnected(int32_t pin);
 

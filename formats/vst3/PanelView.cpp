@@ -1,9 +1,11 @@
 #include "formats/vst3/PanelView.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "formats/vst3/EditController.h"
 #include "formats/vst3/PluginInstance.h"
+#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::vst3 {
 
@@ -17,11 +19,22 @@ constexpr const char* kNativeType = kPlatformTypeX11EmbedWindowId;
 
 bool isNativeType(FIDString type) { return type != nullptr && std::strcmp(type, kNativeType) == 0; }
 
+ViewRect rectOf(float scale) {
+  const PanelPixelSize size = panelPixelSize(scale);
+  return ViewRect{0, 0, size.width, size.height};
+}
+
+// The largest supported scale that fits in `rect` (at least the smallest).
+float scaleFitting(const ViewRect& rect) { return panelScaleForSize(rect.right - rect.left, rect.bottom - rect.top); }
+
 }  // namespace
 
 PanelView* PanelView::create(EditController& controller) { return new PanelView(controller); }
 
-PanelView::PanelView(EditController& controller) : controller_(controller) { controller_.owner().addRef(); }
+PanelView::PanelView(EditController& controller)
+    : controller_(controller), scale_(snapPanelScale(desktopPanelScale(0))) {
+  controller_.owner().addRef();
+}
 
 PanelView::~PanelView() {
   close();
@@ -31,7 +44,11 @@ PanelView::~PanelView() {
 tresult PanelView::queryInterface(const char8* iid, void** obj) {
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
-  // A content scale interface would be answered here.
+  if (sameUid(iid, IPlugViewContentScaleSupport::kIid)) {
+    addRef();
+    *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+    return kResultOk;
+  }
   if (!sameUid(iid, FUnknown::kIid) && !sameUid(iid, IPlugView::kIid)) return kNoInterface;
   addRef();
   *obj = static_cast<IPlugView*>(this);
@@ -52,6 +69,10 @@ tresult PanelView::attached(void* parent, FIDString type) {
   if (parent == nullptr || !isNativeType(type)) return kInvalidArgument;
   if (attached_ || !controller_.claimPanel(this)) return kResultFalse;
   PanelEditor& panel = controller_.panel();
+  // Without the host's scale, the desktop's where the window goes (its monitor's, on Windows).
+  const float told = scale_;
+  if (!hostScaled_) scale_ = snapPanelScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
+  panel.setScaleFactor(scale_);
   panel.openEditor(parent);
   if (panel.panelWindow() == 0) {
     panel.closeEditor();
@@ -60,6 +81,10 @@ tresult PanelView::attached(void* parent, FIDString type) {
   }
   attached_ = true;
   idle_ = ViewIdle::start(frame_, panel.eventDescriptor(), *this);
+  if (scale_ != told && frame_ != nullptr) {
+    ViewRect size = panelSize();
+    frame_->resizeView(this, &size);
+  }
   return kResultOk;
 }
 
@@ -87,9 +112,11 @@ tresult PanelView::onKeyDown(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onKeyUp(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onFocus(TBool) { return kResultOk; }
 
-ViewRect PanelView::panelSize() const {
-  const PanelRect bounds = controller_.panel().panelBounds();
-  return ViewRect{0, 0, bounds.width(), bounds.height()};
+ViewRect PanelView::panelSize() const { return rectOf(scale_); }
+
+void PanelView::useScale(float scale) {
+  scale_ = snapPanelScale(scale);
+  if (attached_) controller_.panel().setScaleFactor(scale_);
 }
 
 tresult PanelView::getSize(ViewRect* size) {
@@ -98,12 +125,13 @@ tresult PanelView::getSize(ViewRect* size) {
   return kResultOk;
 }
 
-// The panel has one size; a host that asks for another is told so.
+// The host's new size for the view: the panel takes the largest supported
+// scale that fits it (exactly the size, after checkSizeConstraint or our own
+// resizeView).
 tresult PanelView::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
-  const ViewRect size = panelSize();
-  const bool same = newSize->right - newSize->left == size.right && newSize->bottom - newSize->top == size.bottom;
-  return same ? kResultOk : kResultFalse;
+  useScale(scaleFitting(*newSize));
+  return kResultOk;
 }
 
 tresult PanelView::setFrame(IPlugFrame* frame) {
@@ -111,13 +139,29 @@ tresult PanelView::setFrame(IPlugFrame* frame) {
   return kResultOk;
 }
 
-tresult PanelView::canResize() { return kResultFalse; }
+tresult PanelView::canResize() { return kResultTrue; }
 
+// A size the user drags to becomes the nearest one the panel has, no
+// larger where one fits: the aspect stays the panel's.
 tresult PanelView::checkSizeConstraint(ViewRect* rect) {
   if (rect == nullptr) return kInvalidArgument;
-  const ViewRect size = panelSize();
+  const ViewRect size = rectOf(scaleFitting(*rect));
   rect->right = rect->left + size.right;
   rect->bottom = rect->top + size.bottom;
+  return kResultOk;
+}
+
+// The host's scale wins over the desktop's (and the window's DPI on
+// Windows). An attached view asks its frame for the new size.
+tresult PanelView::setContentScaleFactor(float factor) {
+  if (!std::isfinite(factor) || factor <= 0.0f) return kInvalidArgument;
+  hostScaled_ = true;
+  const float before = scale_;
+  useScale(chosenPanelScale(factor));
+  if (attached_ && frame_ != nullptr && scale_ != before) {
+    ViewRect size = panelSize();
+    frame_->resizeView(this, &size);
+  }
   return kResultOk;
 }
 

@@ -1,6 +1,7 @@
 // The editor view a host embeds: the controller's panel shown in the host's
-// window (an X11 window id on Linux, an HWND on Windows), at the panel's
-// fixed size. While attached it keeps its idle going through the platform's
+// window (an X11 window id on Linux, an HWND on Windows), at the host's
+// content scale where it sets one, else the desktop's; sizes are physical
+// pixels. The user may resize it to any supported scale, its aspect kept. While attached it keeps its idle going through the platform's
 // seam (ViewIdle). It holds a reference on the instance, so the controller
 // outlives it whatever order the host releases them in.
 //
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+#include "editor/PanelScale.h"
 #include "formats/vst3/ViewIdle.h"
 #include "formats/vst3/abi/Vst3View.h"
 
@@ -17,7 +19,7 @@ namespace gyrelle::vst3 {
 
 class EditController;
 
-class PanelView final : public IPlugView, private ViewIdleTarget {
+class PanelView final : public IPlugView, public IPlugViewContentScaleSupport, private ViewIdleTarget {
  public:
   // A new view with one reference.
   static PanelView* create(EditController& controller);
@@ -39,11 +41,15 @@ class PanelView final : public IPlugView, private ViewIdleTarget {
   tresult GYRELLE_VST3_CALL canResize() override;
   tresult GYRELLE_VST3_CALL checkSizeConstraint(ViewRect* rect) override;
 
+  tresult GYRELLE_VST3_CALL setContentScaleFactor(float factor) override;
+
  private:
   explicit PanelView(EditController& controller);
   ~PanelView();
-  // The panel's size in the host's pixels. Where a content scale would apply.
+  // The panel's size at the view's scale, in physical pixels.
   ViewRect panelSize() const;
+  // Takes `scale` (snapped) as the view's; an attached panel follows at once.
+  void useScale(float scale);
   void viewIdle() override;
   void close();
 
@@ -51,6 +57,8 @@ class PanelView final : public IPlugView, private ViewIdleTarget {
   EditController& controller_;
   IPlugFrame* frame_ = nullptr;  // the host's; not counted, as hosts expect
   bool attached_ = false;
+  bool hostScaled_ = false;  // the host set a content scale: the desktop's no longer applies
+  float scale_ = 1.0f;       // snapped
   std::unique_ptr<ViewIdle> idle_;
 };
 

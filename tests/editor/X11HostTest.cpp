@@ -94,7 +94,10 @@ class X11Host : public ::testing::Test {
     top = x.makeTopLevel(kLeft, kTop);
     ui = std::make_unique<HostUiThread>(instance, top);
   }
-  void TearDown() override { ui.reset(); }
+  void TearDown() override {
+    ui.reset();
+    x.setResources("");
+  }
 
   // The panel's child window, once it is there and painted.
   xcb_window_t panel() {
@@ -237,6 +240,32 @@ TEST_F(X11Host, RealPointerEventsDriveThePanelThroughTheRecord) {
   int differing = 0;
   for (size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
   EXPECT_EQ(differing, 0);
+}
+
+// VST 2 has no scale: the panel takes the desktop's, here Xft.dpi 192 in
+// the X resources. It opens at 2×, and a real drag of 80 pixels is the
+// quarter of the Range knob's range that 40 pixels are at 1×.
+TEST_F(X11Host, TheDesktopsDpiDoublesThePanelAndADragSweepsTheSameRange) {
+  x.setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+  x.resize(top, 2 * kW, 2 * kH);
+  ui->request(true);
+  EXPECT_EQ(ui->openAnswer.load(), 1);
+  EXPECT_EQ(ui->rectBottom.load(), 2 * kH);
+  EXPECT_EQ(ui->rectRight.load(), 2 * kW);
+  const xcb_window_t win = panel();
+  ASSERT_NE(win, 0u);
+  EXPECT_EQ(x.size(win), std::make_pair(2 * kW, 2 * kH));
+  idleFor(5);
+
+  ASSERT_FLOAT_EQ(instance.getParameter(2), 0.5f);
+  moveTo(480, 240);
+  press();
+  idleFor(5);
+  moveTo(480, 160);
+  ASSERT_TRUE(waitFor([&] { return instance.getParameter(2) == 0.75f; }));
+  release();
+  idleFor(3);
+  EXPECT_FLOAT_EQ(instance.getParameter(2), 0.75f);
 }
 
 }  // namespace

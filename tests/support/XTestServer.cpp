@@ -3,6 +3,7 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace gyrelle::testing {
 
@@ -33,6 +34,39 @@ std::vector<xcb_window_t> XTestServer::children(xcb_window_t window) {
   out.assign(kids, kids + xcb_query_tree_children_length(tree));
   std::free(tree);
   return out;
+}
+
+void XTestServer::resize(xcb_window_t window, int width, int height) {
+  const uint32_t values[] = {uint32_t(width), uint32_t(height)};
+  xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  sync();
+}
+
+std::pair<int, int> XTestServer::size(xcb_window_t window) {
+  auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+  if (geometry == nullptr) return {0, 0};
+  const std::pair<int, int> wh{geometry->width, geometry->height};
+  std::free(geometry);
+  return wh;
+}
+
+std::vector<int> XTestServer::sizeHints(xcb_window_t window) {
+  std::vector<int> hints(6, 0);
+  auto* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+  if (reply == nullptr) return hints;
+  if (reply->format == 32 && xcb_get_property_value_length(reply) >= 18 * 4) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    hints = {int(v[5]), int(v[6]), int(v[7]), int(v[8]), int(v[15]), int(v[16])};
+  }
+  std::free(reply);
+  return hints;
+}
+
+void XTestServer::setResources(const char* text) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                      uint32_t(std::strlen(text)), text);
+  sync();
 }
 
 bool XTestServer::popupShown() {

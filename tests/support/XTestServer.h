@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace gyrelle::testing {
@@ -24,6 +25,16 @@ class XTestServer {
   // A mapped top-level window of the given size and background.
   xcb_window_t makeWindow(int16_t x, int16_t y, uint16_t width, uint16_t height, uint32_t background);
   std::vector<xcb_window_t> children(xcb_window_t window);
+  // Gives the window a new size, as a host does to the window it embeds in.
+  void resize(xcb_window_t window, int width, int height);
+  // The window's width and height; (0, 0) when it does not exist.
+  std::pair<int, int> size(xcb_window_t window);
+  // The window's WM_NORMAL_HINTS as (min width, min height, max width, max
+  // height, base width, base height); zeros where it has none.
+  std::vector<int> sizeHints(xcb_window_t window);
+  // Replaces the X resource database (RESOURCE_MANAGER on the root), as
+  // `xrdb` does: e.g. "Xft.dpi:\t192\n".
+  void setResources(const char* text);
   // True while an override-redirect window (a popup) is shown on the root.
   bool popupShown();
   // The pixels of the window's area at (x, y) as 0x00RRGGBB, row by row;

@@ -7,6 +7,7 @@
 #include "engine/GrooveMotion.h"
 #include "engine/ParameterTable.h"
 #include "formats/lv2/PortLayout.h"
+#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::lv2 {
 
@@ -15,6 +16,17 @@ namespace {
 bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
 
 }  // namespace
+
+float scaleFactorOption(const LV2_Options_Option* options, LV2_URID key, LV2_URID floatType) {
+  if (options == nullptr || key == 0 || floatType == 0) return 0.0f;
+  for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+    if (o->key != key || o->type != floatType || o->size != sizeof(float) || o->value == nullptr) continue;
+    float scale;
+    std::memcpy(&scale, o->value, sizeof scale);
+    return std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
+  }
+  return 0.0f;
+}
 
 Lv2Panel::Lv2Panel(const Lv2UiHost& host) : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this) {
   // Until the host's first port events, the ports hold their defaults.
@@ -25,13 +37,27 @@ Lv2Panel::Lv2Panel(const Lv2UiHost& host) : host_(host), phase_(GrooveMotion::kR
 Lv2Panel::~Lv2Panel() { panel_.closeEditor(); }
 
 bool Lv2Panel::open(uintptr_t parent) {
+  panel_.setScaleFactor(host_.scale > 0.0f ? chosenPanelScale(host_.scale) : desktopPanelScale(parent));
   panel_.openEditor(reinterpret_cast<void*>(parent));
   if (panel_.panelWindow() == 0) return false;
-  if (host_.resize != nullptr && host_.resize->ui_resize != nullptr) {
-    const PanelRect bounds = panel_.panelBounds();
-    host_.resize->ui_resize(host_.resize->handle, bounds.width(), bounds.height());
-  }
+  tellSize();
   return true;
+}
+
+void Lv2Panel::tellSize() {
+  if (host_.resize == nullptr || host_.resize->ui_resize == nullptr) return;
+  const PanelPixelSize size = panelPixelSize(panel_.scaleFactor());
+  host_.resize->ui_resize(host_.resize->handle, size.width, size.height);
+}
+
+uint32_t Lv2Panel::setOptions(const LV2_Options_Option* options) {
+  const float scale = scaleFactorOption(options, host_.scaleFactorKey, host_.floatType);
+  if (scale <= 0.0f) return LV2_OPTIONS_ERR_BAD_KEY;
+  host_.scale = scale;
+  const float before = panel_.scaleFactor();
+  panel_.setScaleFactor(chosenPanelScale(scale));
+  if (panel_.scaleFactor() != before && panel_.panelWindow() != 0) tellSize();
+  return LV2_OPTIONS_SUCCESS;
 }
 
 void Lv2Panel::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {

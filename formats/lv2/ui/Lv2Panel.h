@@ -7,9 +7,16 @@
 // Threads: every entry is called on the host's UI thread, the thread that
 // instantiated the UI; nothing here is shared with the audio thread, and
 // the panel shows every port event at once.
+//
+// Scale: the host's ui:scaleFactor option where it gives one (at
+// instantiation or later through the options interface), else the
+// desktop's; every size the panel takes is told through ui:resize and the
+// window's size hints.
 #pragma once
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 
@@ -25,7 +32,14 @@ struct Lv2UiHost {
   LV2UI_Controller controller = nullptr;
   const LV2UI_Touch* touch = nullptr;    // may be null
   const LV2UI_Resize* resize = nullptr;  // may be null
+  float scale = 0.0f;                     // the host's ui:scaleFactor; 0 when it gave none
+  LV2_URID scaleFactorKey = 0;            // ui:scaleFactor and atom:Float as the host maps them; 0 unmapped
+  LV2_URID floatType = 0;
 };
+
+// The ui:scaleFactor in a host's options (ended by a zero key and a null
+// value): a finite float above 0, else 0. `key` and `floatType` 0 find none.
+float scaleFactorOption(const LV2_Options_Option* options, LV2_URID key, LV2_URID floatType);
 
 class Lv2Panel : public PanelControls {
  public:
@@ -37,6 +51,9 @@ class Lv2Panel : public PanelControls {
   // UI thread: opens the panel in the host's window `parent` and tells the
   // host its size. False when no panel window could be made.
   bool open(uintptr_t parent);
+  // UI thread (the options interface): the host's new options; a new
+  // ui:scaleFactor resizes the panel. Answers LV2_Options_Status bits.
+  uint32_t setOptions(const LV2_Options_Option* options);
   // UI thread: the panel's X window (the UI's widget).
   uintptr_t window() const { return panel_.panelWindow(); }
   // UI thread (port_event): a port's new value from the host. Anything but
@@ -58,6 +75,9 @@ class Lv2Panel : public PanelControls {
   PanelEditor& panel() { return panel_; }
 
  private:
+  // Tells the host the panel's size, if it listens.
+  void tellSize();
+
   Lv2UiHost host_;
   float values_[kNumParams];  // what the ports hold, as parameter values 0..1
   float phase_;                // the phase output port's last value

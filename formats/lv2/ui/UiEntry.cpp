@@ -1,7 +1,10 @@
 // The UI library's entry: the descriptor of the panel's X11 UI, and the
 // C functions the host calls on it. Every function here runs on the host's
 // UI thread; lv2ui_descriptor may run on any thread and touches no state.
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstring>
 #include <new>
@@ -47,6 +50,14 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
   host.controller = controller;
   host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
   host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
+  // The scale comes as an option, whose key and type need the host's URID map.
+  const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+  if (map != nullptr && map->map != nullptr) {
+    host.scaleFactorKey = map->map(map->handle, LV2_UI__scaleFactor);
+    host.floatType = map->map(map->handle, LV2_ATOM__Float);
+    host.scale = scaleFactorOption(static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options)),
+                                   host.scaleFactorKey, host.floatType);
+  }
 
   auto* panel = new (std::nothrow) Lv2Panel(host);
   if (panel == nullptr) return nullptr;
@@ -68,8 +79,18 @@ int idle(LV2UI_Handle handle) { return handle != nullptr ? static_cast<Lv2Panel*
 
 const LV2UI_Idle_Interface kIdleInterface = {idle};
 
+// The options the host may ask for: none is kept to be read back.
+uint32_t getOptions(LV2_Handle, LV2_Options_Option*) { return LV2_OPTIONS_ERR_UNKNOWN; }
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+  return handle != nullptr ? static_cast<Lv2Panel*>(handle)->setOptions(options) : uint32_t(LV2_OPTIONS_ERR_UNKNOWN);
+}
+
+const LV2_Options_Interface kOptionsInterface = {getOptions, setOptions};
+
 const void* extensionData(const char* uri) {
   if (uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdleInterface;
+  if (uri != nullptr && std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &kOptionsInterface;
   return nullptr;
 }
 

@@ -46,6 +46,14 @@ class IPlugFrame : public FUnknown {
   virtual tresult GYRELLE_VST3_CALL resizeView(IPlugView* view, ViewRect* newSize) = 0;
 };
 
+// Plug-in object, found on the view: the host's scale for the view's
+// physical-pixel sizes (2 for 200 %).
+class IPlugViewContentScaleSupport : public FUnknown {
+ public:
+  static constexpr Uid kIid = makeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+  virtual tresult GYRELLE_VST3_CALL setContentScaleFactor(float factor) = 0;
+};
+
 namespace linux_ui {
 
 // Plug-in object: the host calls it when the registered descriptor is readable.

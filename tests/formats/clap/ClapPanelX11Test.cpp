@@ -57,8 +57,8 @@ class ClapPanelX11 : public ::testing::Test {
     const ClapPlugin* p = clap.plugin();
     ASSERT_TRUE(gui->isApiSupported(p, "x11", false));
     ASSERT_TRUE(gui->create(p, "x11", false));
-    EXPECT_FALSE(gui->setScale(p, 1.5));  // the panel is drawn at one size
-    EXPECT_FALSE(gui->canResize(p));
+    EXPECT_TRUE(gui->setScale(p, 1.0));
+    EXPECT_TRUE(gui->canResize(p));
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(gui->getSize(p, &w, &h));
     EXPECT_EQ(w, uint32_t(kW));
@@ -159,6 +159,56 @@ TEST_F(ClapPanelX11, ADragReachesTheHostAsValuesBetweenGestureBeginAndEnd) {
   EXPECT_DOUBLE_EQ(last, clapValue(2, 0.5f + 60.0f / 160.0f));
   EXPECT_DOUBLE_EQ(clap.value(2), last);  // the plug-in holds what it told the host
   EXPECT_TRUE(host.violations().empty());
+}
+
+// set_scale sizes the panel in physical pixels, before and after it is
+// embedded; a user's resize keeps the aspect and snaps to a supported scale.
+TEST_F(ClapPanelX11, TheHostsScaleAndTheUsersResizeSizeThePanel) {
+  const ClapPlugin* p = clap.plugin();
+  ASSERT_TRUE(gui->create(p, "x11", false));
+  EXPECT_FALSE(gui->setScale(p, std::nan("")));
+  EXPECT_FALSE(gui->setScale(p, 0.0));
+  EXPECT_FALSE(gui->setScale(p, -2.0));
+  EXPECT_TRUE(gui->setScale(p, 2.0));
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(gui->getSize(p, &w, &h));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(uint32_t(2 * kW), uint32_t(2 * kH)));
+  x.resize(top, 2 * kW, 2 * kH);
+  ClapWindow window{};
+  window.api = "x11";
+  window.x11 = top;
+  ASSERT_TRUE(gui->setParent(p, &window));
+  ASSERT_TRUE(gui->show(p));
+  runLoop(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(2 * kW, 2 * kH));
+  EXPECT_EQ(host.count("gui.request_resize"), 0);  // the host knew the size already
+
+  // A new scale while shown: the host is asked for the new size.
+  EXPECT_TRUE(gui->setScale(p, 1.5));
+  EXPECT_EQ(host.requestedSize(), std::make_pair(768u, 474u));
+  runLoop(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(768, 474));
+
+  ClapGuiResizeHints hints{};
+  ASSERT_TRUE(gui->getResizeHints(p, &hints));
+  EXPECT_TRUE(hints.canResizeHorizontally && hints.canResizeVertically && hints.preserveAspectRatio);
+  EXPECT_EQ(hints.aspectRatioWidth * uint32_t(kH), hints.aspectRatioHeight * uint32_t(kW));
+  const struct {
+    uint32_t width, height, fittedWidth, fittedHeight;
+  } wishes[] = {{900, 700, 896, 553}, {2000, 640, 1024, 632}, {0, 0, 512, 316}, {0xFFFFFFFFu, 0xFFFFFFFFu, 1536, 948}};
+  for (const auto& wish : wishes) {
+    w = wish.width;
+    h = wish.height;
+    ASSERT_TRUE(gui->adjustSize(p, &w, &h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(wish.fittedWidth, wish.fittedHeight)) << wish.width;
+  }
+  EXPECT_FALSE(gui->setSize(p, 900, 700));  // not a size adjust_size gives
+  EXPECT_TRUE(gui->setSize(p, 640, 395));
+  ASSERT_TRUE(gui->getSize(p, &w, &h));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(640u, 395u));
+  runLoop(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(640, 395));
+  gui->destroy(p);
 }
 
 TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {

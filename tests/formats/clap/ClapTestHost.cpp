@@ -134,9 +134,17 @@ bool ClapTestHost::isAudioThread(const ClapHost* host) {
   return std::this_thread::get_id() == self.audioThread_;
 }
 void ClapTestHost::guiResizeHintsChanged(const ClapHost* host) { of(host).record("gui.resize_hints_changed", "any"); }
-bool ClapTestHost::guiRequestResize(const ClapHost* host, uint32_t, uint32_t) {
-  of(host).record("gui.request_resize", "any");
-  return false;
+bool ClapTestHost::guiRequestResize(const ClapHost* host, uint32_t width, uint32_t height) {
+  ClapTestHost& self = of(host);
+  self.record("gui.request_resize", "any");
+  std::lock_guard<std::mutex> guard(self.lock_);
+  self.requestedSize_ = {width, height};
+  return true;
+}
+
+std::pair<uint32_t, uint32_t> ClapTestHost::requestedSize() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return requestedSize_;
 }
 bool ClapTestHost::guiRequestShow(const ClapHost* host) {
   of(host).record("gui.request_show", "any");

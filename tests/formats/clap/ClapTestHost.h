@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "formats/clap/ClapAbi.h"
@@ -79,6 +80,9 @@ class ClapTestHost {
   std::vector<Timer> timers() const;
   std::vector<int> fds() const;
   uint32_t rescanFlags() const { return rescanFlags_.load(); }
+  // The size the last gui.request_resize asked for (0 × 0 before any);
+  // the host accepts every request.
+  std::pair<uint32_t, uint32_t> requestedSize() const;
 
  private:
   static ClapTestHost& of(const ClapHost* host);
@@ -118,6 +122,7 @@ class ClapTestHost {
   std::vector<std::string> violations_;
   std::vector<Timer> timers_;
   std::vector<int> fds_;
+  std::pair<uint32_t, uint32_t> requestedSize_{0, 0};
   ClapId nextTimer_ = 1;
   std::atomic<uint32_t> rescanFlags_{0};
 };

@@ -273,8 +273,12 @@ int32_t HostFrame::eventHandlerCount() const { return int32_t(loop_->events.size
 
 #endif
 
-tresult HostFrame::resizeView(IPlugView*, ViewRect*) {
+// As hosts do: the new size is the view's at once (onSize).
+tresult HostFrame::resizeView(IPlugView* view, ViewRect* newSize) {
   ++resizeRequests;
+  if (newSize == nullptr) return kInvalidArgument;
+  lastResize = *newSize;
+  if (view != nullptr) view->onSize(newSize);
   return kResultOk;
 }
 

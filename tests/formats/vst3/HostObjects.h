@@ -119,6 +119,7 @@ class HostFrame : public HostObject<IPlugFrame> {
   int32_t eventHandlerCount() const;
   bool offersRunLoop = true;
   int32_t resizeRequests = 0;
+  ViewRect lastResize{0, 0, 0, 0};  // the size the last resizeView asked for
 
  private:
   class Loop;

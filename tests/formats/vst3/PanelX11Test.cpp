@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "tests/formats/vst3/Vst3TestHost.h"
@@ -105,12 +106,7 @@ TEST_F(Vst3PanelX11, TheViewEmbedsThePanelAndRunsOnTheHostsRunLoop) {
   second->release();
   EXPECT_EQ(effect.controller->createView("other"), nullptr);
   EXPECT_EQ(effect.controller->createView(nullptr), nullptr);
-  // Fixed size; keys and the wheel are the host's.
-  EXPECT_EQ(view->canResize(), kResultFalse);
-  ViewRect wish{0, 0, 900, 700};
-  EXPECT_EQ(view->checkSizeConstraint(&wish), kResultOk);
-  EXPECT_EQ(wish.right, kW);
-  EXPECT_EQ(wish.bottom, kH);
+  // Keys and the wheel are the host's.
   EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
   runFor(5);
   closeView();
@@ -119,6 +115,58 @@ TEST_F(Vst3PanelX11, TheViewEmbedsThePanelAndRunsOnTheHostsRunLoop) {
   x.sync();
   for (int i = 0; i < 100 && !x.children(top).empty(); ++i) runFor(1);
   EXPECT_TRUE(x.children(top).empty());
+}
+
+// The host's content scale sizes the view in physical pixels, before and
+// after it is attached; a user's resize snaps to a supported scale with the
+// panel's aspect.
+TEST_F(Vst3PanelX11, TheContentScaleAndTheUsersResizeSizeThePanel) {
+  view = effect.controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  IPlugViewContentScaleSupport* scaling = nullptr;
+  ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::kIid.bytes, reinterpret_cast<void**>(&scaling)), kResultOk);
+  ASSERT_NE(scaling, nullptr);
+  EXPECT_EQ(scaling->setContentScaleFactor(std::nanf("")), kInvalidArgument);
+  EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kInvalidArgument);
+  EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+  view->setFrame(&frame);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.right - size.left, 2 * kW);
+  EXPECT_EQ(size.bottom - size.top, 2 * kH);
+  x.resize(top, 2 * kW, 2 * kH);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(top)), "X11EmbedWindowID"), kResultOk);
+  runFor(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(2 * kW, 2 * kH));
+  EXPECT_EQ(frame.resizeRequests, 0);  // the host knew the size already
+
+  // A new scale while attached: the view asks its frame for the new size.
+  EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
+  EXPECT_EQ(frame.resizeRequests, 1);
+  EXPECT_EQ(frame.lastResize.right - frame.lastResize.left, 768);
+  EXPECT_EQ(frame.lastResize.bottom - frame.lastResize.top, 474);
+  runFor(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(768, 474));
+
+  // The user drags: any wish becomes the largest supported size inside it.
+  EXPECT_EQ(view->canResize(), kResultTrue);
+  const struct {
+    int32_t width, height, fittedWidth, fittedHeight;
+  } wishes[] = {{900, 700, 896, 553}, {2000, 640, 1024, 632}, {100, 100, 512, 316}, {5000, 5000, 1536, 948}};
+  for (const auto& w : wishes) {
+    ViewRect wish{10, 20, 10 + w.width, 20 + w.height};
+    EXPECT_EQ(view->checkSizeConstraint(&wish), kResultOk);
+    EXPECT_EQ(wish.right - wish.left, w.fittedWidth) << w.width << " x " << w.height;
+    EXPECT_EQ(wish.bottom - wish.top, w.fittedHeight) << w.width << " x " << w.height;
+  }
+  ViewRect chosen{0, 0, 640, 395};
+  EXPECT_EQ(view->onSize(&chosen), kResultOk);
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.right, 640);
+  EXPECT_EQ(size.bottom, 395);
+  runFor(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(640, 395));
+  scaling->release();
 }
 
 TEST_F(Vst3PanelX11, APointerDragEditsTheKnobsParameterBetweenBeginAndEnd) {

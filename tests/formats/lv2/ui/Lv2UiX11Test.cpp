@@ -140,3 +140,59 @@ TEST_F(Lv2UiX11, AVanishedParentDoesNotCrashTheHost) {
 
 }  // namespace
 }  // namespace gyrelle::testing
+
+namespace gyrelle::testing {
+namespace {
+
+// Ardour passes ui:scaleFactor; jalv passes none, and the desktop's scale
+// (here Xft.dpi 192) counts then. Either way the panel opens at 2× and says
+// so through ui:resize and its window's size hints.
+TEST_F(Lv2UiX11, TheHostsScaleFactorOrElseTheDesktopsSizesThePanel) {
+  const std::pair<int, int> doubled{2 * kW, 2 * kH};
+  const std::vector<int> fixedHints{2 * kW, 2 * kH, 2 * kW, 2 * kH, 2 * kW, 2 * kH};
+  x.resize(top, 2 * kW, 2 * kH);
+  for (const bool hostGivesScale : {true, false}) {
+    SCOPED_TRACE(hostGivesScale ? "ui:scaleFactor 2" : "no ui:scaleFactor, Xft.dpi 192");
+    x.setResources(hostGivesScale ? "Xft.dpi:\t96\n" : "Xft.dpi:\t192\n");
+    host.sizes.clear();
+    handle = instantiate(top, hostGivesScale ? 2.0f : 0.0f);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(host.sizes.size(), 1u);
+    EXPECT_EQ(host.sizes[0], doubled);
+    idleFor(3);
+    EXPECT_EQ(x.size(panelWindow()), doubled);
+    EXPECT_EQ(x.sizeHints(panelWindow()), fixedHints);
+    descriptor->cleanup(handle);
+    handle = nullptr;
+  }
+  x.setResources("");
+}
+
+// A host that changes its scale while the panel is open (the options
+// interface) gets the new size told; other options are not ours.
+TEST_F(Lv2UiX11, ANewScaleFactorResizesTheOpenPanel) {
+  handle = instantiate(top, 1.0f);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(host.sizes.size(), 1u);
+  EXPECT_EQ(host.sizes[0], std::make_pair(kW, kH));
+  const auto* options = static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+  ASSERT_NE(options, nullptr);
+  float scale = 1.5f;
+  const LV2_Options_Option scaled[] = {
+      {LV2_OPTIONS_INSTANCE, 0, map(LV2_UI__scaleFactor), sizeof scale, map(LV2_ATOM__Float), &scale},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  EXPECT_EQ(options->set(handle, scaled), uint32_t(LV2_OPTIONS_SUCCESS));
+  ASSERT_EQ(host.sizes.size(), 2u);
+  EXPECT_EQ(host.sizes[1], std::make_pair(768, 474));
+  idleFor(3);
+  EXPECT_EQ(x.size(panelWindow()), std::make_pair(768, 474));
+  EXPECT_EQ(x.sizeHints(panelWindow())[4], 768);
+  const LV2_Options_Option other[] = {
+      {LV2_OPTIONS_INSTANCE, 0, map("urn:other"), sizeof scale, map(LV2_ATOM__Float), &scale},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  EXPECT_EQ(options->set(handle, other), uint32_t(LV2_OPTIONS_ERR_BAD_KEY));
+  EXPECT_EQ(host.sizes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace gyrelle::testing

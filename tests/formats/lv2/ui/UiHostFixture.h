@@ -9,7 +9,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -97,16 +100,36 @@ class Lv2UiX11 : public ::testing::Test {
     if (library != nullptr) dlclose(library);
   }
 
-  // Instantiates the UI in `parent` with every feature the host offers.
-  LV2UI_Handle instantiate(uintptr_t parent) {
+  // Instantiates the UI in `parent` with every feature the host offers: the
+  // options carry a ui:scaleFactor when `scale` is above 0 (as Ardour's do),
+  // none otherwise (as jalv's).
+  LV2UI_Handle instantiate(uintptr_t parent, float scale = 0.0f) {
+    scaleOption = scale;
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, scale > 0.0f ? map(LV2_UI__scaleFactor) : 0, sizeof(float),
+         map(LV2_ATOM__Float), scale > 0.0f ? &scaleOption : nullptr},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
     const LV2_Feature resizeFeature{LV2_UI__resize, &host.resize};
     const LV2_Feature touchFeature{LV2_UI__touch, &host.touch};
     const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-    const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature, nullptr};
+    const LV2_Feature mapFeature{LV2_URID__map, &uridMap};
+    const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature,
+                                     &mapFeature,    &optionsFeature, nullptr};
     widget = nullptr;
     return descriptor->instantiate(descriptor, kMono, GYRELLE_LV2_BUNDLE, &RecordingUiHost::write, &host, &widget,
                                    features);
+  }
+  // The host's URID map: a URI's number is its place in `uris`, from 1.
+  LV2_URID map(const char* uri) {
+    for (size_t i = 0; i < uris.size(); ++i)
+      if (uris[i] == uri) return LV2_URID(i + 1);
+    uris.emplace_back(uri);
+    return LV2_URID(uris.size());
+  }
+  static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
+    return static_cast<Lv2UiX11*>(handle)->map(uri);
   }
   void idleFor(int count) {
     for (int i = 0; i < count; ++i) {
@@ -152,6 +175,9 @@ class Lv2UiX11 : public ::testing::Test {
   LV2UI_Handle handle = nullptr;
   LV2UI_Widget widget = nullptr;
   int lastIdle = -1;
+  std::vector<std::string> uris;
+  LV2_URID_Map uridMap{this, &mapUri};
+  float scaleOption = 0.0f;
 };
 
 }  // namespace gyrelle::testing
