@@ -13,6 +13,15 @@ GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
   effect->attachEditor(this);
 }
 
+void GuiEditor::setScaleFactor(float scale) {
+  panel_.setScaleFactor(scale);
+  const PanelPixelSize size = panel_.pixelSize();
+  editorRectangle.top = 0;
+  editorRectangle.left = 0;
+  editorRectangle.bottom = int16_t(size.height);
+  editorRectangle.right = int16_t(size.width);
+}
+
 // The panel goes first: its widgets may still call back into this object.
 GuiEditor::~GuiEditor() { panel_.closeEditor(); }
 
