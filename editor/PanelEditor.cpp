@@ -103,7 +103,7 @@ intptr_t PanelEditor::openEditor(void* parent) {
   if (sliderTrack_ == nullptr) sliderTrack_ = new PanelBitmap(kSliderTrackPictureId);
   if (sliderHandle_ == nullptr) sliderHandle_ = new PanelBitmap(kSliderHandlePictureId);
   frame = new PanelFrame(PanelRect{0, 0, background_->width(), background_->height()},
-                         reinterpret_cast<uintptr_t>(parent), this);
+                         reinterpret_cast<uintptr_t>(parent), this, scale_);
   frame->setBackground(background_);
   viewGroups_ = new ViewGroupSet(frame);
   buildWidgets();
@@ -160,6 +160,13 @@ void PanelEditor::buildWidgets() {
 
   grooveDisplay_ = new GrooveDisplay(layout.grooveDisplay, controls_, frame);
   viewGroups_->addToGroup(grooveDisplay_, 0);
+}
+
+void PanelEditor::setScaleFactor(float requested) {
+  const float scale = snapPanelScale(requested);
+  if (scale == scale_) return;
+  scale_ = scale;
+  if (frame != nullptr) frame->setScale(scale_);
 }
 
 void PanelEditor::closeEditor() {

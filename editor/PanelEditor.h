@@ -88,12 +88,19 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // (the host may destroy the window it gave us).
   bool windowAlive() const;
 
-  // Stand-in: UI thread.
-  void setScaleFactor(float scale) { scale_ = snapPanelScale(scale); }
-  float scaleFactor() const { return scale_; }
-
-  // Any thread: the panel's size, that of its picture.
+  // Any thread: the panel's size in panel units, that of its picture (the
+  // same at every scale).
   PanelRect panelBounds() const { return bounds_; }
+
+  // UI thread, before opening or while open: the panel draws at
+  // snapPanelScale(requested) device pixels per panel unit from now on.
+  // An open panel resizes its window to panelPixelSize(scaleFactor()) and
+  // draws itself again; the format's glue tells the host the new size.
+  void setScaleFactor(float requested);
+  // UI thread: the scale in use (1 until set), always a supported one.
+  float scaleFactor() const { return scale_; }
+  // UI thread: the panel's window size in device pixels at the scale in use.
+  PanelPixelSize pixelSize() const { return panelPixelSize(scale_); }
   // For tests and tools, UI thread.
   PanelFrame* panelFrame() const { return frame; }
   bool isOpen() const { return open_; }
@@ -125,7 +132,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
 
   PanelControls* const controls_;
   PanelRect bounds_{0, 0, 0, 0};
-  float scale_ = 1.0f;
+  float scale_ = 1.0f;  // UI thread
   PanelFrame* frame = nullptr;  // owned; exists only while the panel is open
   uint32_t lastIdleTicks;
   ViewGroupSet* viewGroups_ = nullptr;

@@ -1,37 +1,54 @@
-// Stand-in for the scaling API until the toolkit's scaled drawing lands:
-// the supported scales and the panel's size at each.
+// The scale factors the panel draws at, and the panel's size in device
+// pixels at each. The panel's layout, hit-testing and drag distances stay
+// in panel units (512 x 316 of them); a scale factor says how many device
+// pixels one panel unit covers.
+//
+// For the format bindings: take whatever factor the host or the desktop
+// gives (CLAP set_scale, the VST 3 content scale, LV2 ui:scaleFactor, the
+// window's DPI / 96, Xft.dpi / 96), hand it to PanelEditor::setScaleFactor
+// (which snaps it), and tell the host the size panelPixelSize gives for
+// PanelEditor::scaleFactor(). A host that lets the user resize the window
+// asks panelScaleForSize for the factor that fits the size it offers.
+//
+// Plain functions of their arguments: any thread.
 #pragma once
 
-#include <cmath>
+#include <cstdint>
 
 namespace gyrelle {
 
+// The supported factors, smallest first.
 inline constexpr float kPanelScales[] = {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f};
+inline constexpr int32_t kNumPanelScales = int32_t(sizeof(kPanelScales) / sizeof(kPanelScales[0]));
+
+// The panel's size in panel units (that of its background picture).
+inline constexpr int32_t kPanelUnitsWide = 512;
+inline constexpr int32_t kPanelUnitsHigh = 316;
 
 struct PanelPixelSize {
-  int width, height;
+  int width;
+  int height;
 };
 
-inline float snapPanelScale(float requested) {
-  if (!std::isfinite(requested) || requested <= 0.0f) return 1.0f;
-  float best = kPanelScales[0];
-  for (float s : kPanelScales)
-    if (std::fabs(s - requested) < std::fabs(best - requested)) best = s;
-  return best;
-}
+// The supported factor nearest to `requested` (halfway between two: the
+// larger); NaN, infinite, zero or negative factors give 1, anything above
+// 3 gives 3.
+float snapPanelScale(float requested);
 
-inline PanelPixelSize panelPixelSize(float scale) {
-  const float s = snapPanelScale(scale);
-  return PanelPixelSize{int(std::lround(512 * s)), int(std::lround(316 * s))};
-}
+// The panel's size in device pixels at snapPanelScale(scale): 512 and 316
+// times the factor, rounded to the nearest pixel.
+PanelPixelSize panelPixelSize(float scale);
 
-inline float panelScaleForSize(int width, int height) {
-  float best = 1.0f;
-  for (float s : kPanelScales) {
-    const PanelPixelSize size = panelPixelSize(s);
-    if (size.width <= width && size.height <= height) best = s;
-  }
-  return best;
-}
+// The largest supported factor whose pixel size fits inside width x height;
+// 1 when even that does not fit.
+float panelScaleForSize(int width, int height);
+
+// The device pixel where panel coordinate `units` begins at `scale`
+// (rounded to nearest): every panel edge maps through this one rule, so
+// shapes that meet in panel units meet in device pixels too.
+int32_t panelToDevice(int32_t units, float scale);
+
+// The panel unit a device pixel lies in (the inverse of panelToDevice).
+int32_t deviceToPanel(int32_t pixels, float scale);
 
 }  // namespace gyrelle

@@ -174,6 +174,7 @@ int32_t Canvas::readMouseButtons() {
 void Canvas::readMousePosition(PanelPoint& where) {
   PanelWindow* w = window();
   where = w != nullptr ? w->readMousePosition() : PanelPoint{0, 0};
+  if (w != nullptr && frame_ != nullptr) where = frame_->panelPointFromDevice(where);
 }
 
 OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap)

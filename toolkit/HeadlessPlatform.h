@@ -35,6 +35,7 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   PanelPoint screenOrigin() override { return origin_; }
   int32_t popupMenu(const PanelPopupRequest& request, PanelWindowEvents& events) override;
   void destroyNow() override;
+  void resize(int32_t width, int32_t height) override { surface_.resize(width, height); }
   bool destroyed() const { return destroyed_; }
 
   // Reading back.

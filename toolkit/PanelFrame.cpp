@@ -8,6 +8,7 @@
 #include "toolkit/ModuleInstance.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
+#include "toolkit/PanelScaling.h"
 
 namespace gyrelle {
 
@@ -37,12 +38,14 @@ void formatPanelWindowClassName(uintptr_t handle, char* out) {
 const char* panelWindowClassName() { return windowClassName; }
 int32_t panelWindowClassUseCount() { return windowClassUseCount.load(); }
 
-PanelFrame::PanelFrame(const PanelRect& r, uintptr_t parentWindow, PanelIdleHost* idleHost)
-    : Widget(r), idleHost_(idleHost), parentWindow_(parentWindow) {
+PanelFrame::PanelFrame(const PanelRect& r, uintptr_t parentWindow, PanelIdleHost* idleHost,
+                       float scale)
+    : Widget(r), idleHost_(idleHost), parentWindow_(parentWindow), scale_(scale > 0.0f ? scale : 1.0f) {
   if (parentWindow_ == 0) return;
   acquireWindowClass();
-  window_ = currentPanelPlatform().createWindow(parentWindow_, r.width(), r.height(),
-                                                windowClassName, *this);
+  window_ = currentPanelPlatform().createWindow(parentWindow_, scaleToDevice(r.width(), scale_),
+                                                scaleToDevice(r.height(), scale_), windowClassName, *this);
+  if (window_) window_->surface().setScale(scale_);
   // A frame without a window holds no class, so the name goes away with the
   // last real window even after failed openings.
   if (!window_) releaseWindowClass();
@@ -153,6 +156,19 @@ void PanelFrame::drawWidgetNow(Widget* widget) {
   }
 }
 
+void PanelFrame::setScale(float scale) {
+  if (!(scale > 0.0f) || scale == scale_) return;
+  scale_ = scale;
+  if (!window_) return;
+  window_->resize(scaleToDevice(rect.width(), scale_), scaleToDevice(rect.height(), scale_));
+  window_->surface().setScale(scale_);
+  if (open_) drawWidgetNow(nullptr);
+}
+
+PanelPoint PanelFrame::panelPointFromDevice(PanelPoint device) const {
+  return PanelPoint{scaleToPanel(device.h, scale_), scaleToPanel(device.v, scale_)};
+}
+
 void PanelFrame::pumpEvents() {
   if (window_) window_->pumpEvents(*this);
 }
@@ -192,7 +208,7 @@ void PanelFrame::windowButtonPressed(PanelPoint where) {
   inPress_ = true;
   {
     Canvas canvas(this, &window_->surface(), window_.get());
-    onMouseDown(canvas, where);
+    onMouseDown(canvas, panelPointFromDevice(where));
   }
   inPress_ = false;
 }

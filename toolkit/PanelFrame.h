@@ -18,8 +18,10 @@ class PanelFrame : public Widget, private PanelWindowEvents {
  public:
   // Opens the panel window in `parentWindow` (an X11 window id) on the
   // current platform; a parent of 0, one that does not exist or a display
-  // that cannot be reached leave the frame without a window.
-  PanelFrame(const PanelRect& rect, uintptr_t parentWindow, PanelIdleHost* idleHost);
+  // that cannot be reached leave the frame without a window. `rect` is in
+  // panel units; the window is `scale` times as large in device pixels.
+  PanelFrame(const PanelRect& rect, uintptr_t parentWindow, PanelIdleHost* idleHost,
+             float scale = 1.0f);
   ~PanelFrame() override;
 
   void draw(Canvas& canvas) override;
@@ -48,6 +50,14 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   // Destroys the panel window now; the frame and its widgets stay for the
   // press handling still on the stack, closed.
   void destroyWindowNow();
+  // Device pixels per panel unit. setScale resizes the window to the
+  // panel's size at the new scale and draws the whole panel again (the
+  // widgets' pictures must be those of the new scale by then).
+  float scale() const { return scale_; }
+  void setScale(float scale);
+  // Where a device pixel of the window lies in panel units: every input
+  // position from the platform passes through here.
+  PanelPoint panelPointFromDevice(PanelPoint device) const;
   void setFocusWidget(Widget* widget) { focusWidget_ = widget; }
   Widget* focusWidget() const { return focusWidget_; }
 
@@ -78,6 +88,7 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   bool notPaintedYet_ = true;
   bool open_ = true;
   bool inPress_ = false;
+  float scale_ = 1.0f;
   std::unique_ptr<PanelWindow> window_;
 };
 

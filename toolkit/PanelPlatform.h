@@ -60,6 +60,9 @@ class PanelWindow {
   // the panel window that arrive meanwhile go to `events`, except button
   // presses, which are swallowed.
   virtual int32_t popupMenu(const PanelPopupRequest& request, PanelWindowEvents& events) = 0;
+  // Gives the window (and its surface, whose pixels start black) a new
+  // size in device pixels; the caller redraws it. Window thread.
+  virtual void resize(int32_t width, int32_t height) = 0;
   // Destroys the window itself at once while this object stays for the
   // code still on the stack (a press being handled); a popup open on it
   // ends without a choice. Afterwards the window reads no input and shows
@@ -72,7 +75,8 @@ class PanelWindow {
 class PanelPlatform {
  public:
   virtual ~PanelPlatform() = default;
-  // A child window of `parent` at (0, 0) with the given size and class name,
+  // A child window of `parent` at (0, 0) with the given size in device
+  // pixels and class name,
   // or null when the parent does not exist or no display can be reached.
   // `events` receives what the window's messages turn into for its whole
   // life, where a platform delivers them outside pumpEvents.

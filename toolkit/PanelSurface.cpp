@@ -13,6 +13,13 @@ PanelSurface::PanelSurface(int32_t width, int32_t height, uint32_t fill)
       height_(clampSide(height)),
       pixels_(size_t(width_) * size_t(height_), fill) {}
 
+void PanelSurface::resize(int32_t width, int32_t height, uint32_t fill) {
+  width_ = clampSide(width);
+  height_ = clampSide(height);
+  pixels_.assign(size_t(width_) * size_t(height_), fill);
+  markChanged(0, 0, width_, height_);
+}
+
 uint32_t PanelSurface::pixel(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[size_t(y) * size_t(width_) + size_t(x)];

@@ -53,6 +53,16 @@ class PanelSurface {
   static constexpr int32_t kMaxSide = 8192;
   PanelSurface(int32_t width, int32_t height, uint32_t fill = 0);
 
+  // Gives the surface a new size (clamped as in the constructor), every
+  // pixel `fill`; the drawing state and the presenter stay, and the whole
+  // surface counts as changed.
+  void resize(int32_t width, int32_t height, uint32_t fill = 0);
+
+  // Device pixels per panel unit: canvases on this surface take panel
+  // coordinates and draw them at this scale (1 unless set).
+  float scale() const { return scale_; }
+  void setScale(float scale) { scale_ = scale; }
+
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   uint32_t* pixels() { return pixels_.data(); }
@@ -75,6 +85,7 @@ class PanelSurface {
   std::vector<uint32_t> pixels_;
   SurfaceState state_;
   SurfacePresenter* presenter_ = nullptr;
+  float scale_ = 1.0f;
   bool changed_ = false;
   PanelRect region_{0, 0, 0, 0};
 };

@@ -180,6 +180,15 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
     if (hwnd_ != nullptr && !destroyed_) DestroyWindow(hwnd_);
   }
 
+  // Window thread: the child window takes the new client size; the caller
+  // draws the whole surface.
+  void resize(int32_t width, int32_t height) override {
+    surface_.resize(width, height);
+    if (hwnd_ == nullptr || destroyed_) return;
+    SetWindowPos(hwnd_, nullptr, 0, 0, surface_.width(), surface_.height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   // Window thread: the window procedure's share of each message.
   void handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -198,6 +198,18 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     xcb_flush(connection_);
   }
 
+  // Window thread: the new size goes to the server at once; the caller
+  // draws the whole surface, which presents it.
+  void resize(int32_t width, int32_t height) override {
+    surface_.resize(width, height);
+    if (destroyed_ || !usable()) return;
+    const uint32_t size[2] = {uint32_t(std::max(surface_.width(), 1)), uint32_t(std::max(surface_.height(), 1))};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    setFixedSizeHints(connection_, window_, uint16_t(std::min<uint32_t>(size[0], 32767)),
+                      uint16_t(std::min<uint32_t>(size[1], 32767)));
+    xcb_flush(connection_);
+  }
+
  private:
   bool usable() const { return xcb_connection_has_error(connection_) == 0; }
 

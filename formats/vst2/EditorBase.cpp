@@ -26,6 +26,10 @@ void EditorBase::refreshPanel() {}
 
 void EditorBase::requestRefresh() { refreshPending.store(1, std::memory_order_release); }
 
+void EditorBase::setScaleFactor(float) {}
+
+float EditorBase::scaleFactor() const { return 1.0f; }
+
 void EditorBase::parameterChanged(int32_t, float) {}
 
 }  // namespace gyrelle

@@ -33,6 +33,10 @@ class EditorBase {
   virtual void refreshPanel();
   // Any thread: asks for a refresh at the next idle; touches only an atomic flag.
   virtual void requestRefresh();
+  // UI thread: the panel's scale (PanelEditor::setScaleFactor and
+  // scaleFactor); an editor without a panel keeps 1.
+  virtual void setScaleFactor(float scale);
+  virtual float scaleFactor() const;
   // Any thread, the audio thread included, after every parameter write of
   // the effect; must not block or allocate.
   virtual void parameterChanged(int32_t index, float value);

@@ -6,8 +6,17 @@
 namespace gyrelle {
 
 GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
-  useScale(panel_.scaleFactor());
+  setScaleFactor(panel_.scaleFactor());
   effect->attachEditor(this);
+}
+
+void GuiEditor::setScaleFactor(float scale) {
+  panel_.setScaleFactor(scale);
+  const PanelPixelSize size = panel_.pixelSize();
+  editorRectangle.top = 0;
+  editorRectangle.left = 0;
+  editorRectangle.bottom = int16_t(size.height);
+  editorRectangle.right = int16_t(size.width);
 }
 
 // The panel goes first: its widgets may still call back into this object.
@@ -16,15 +25,9 @@ GuiEditor::~GuiEditor() { panel_.closeEditor(); }
 // The constructor took a GrooveEngine, so the owner is one.
 GrooveEngine& GuiEditor::engine() const { return *static_cast<GrooveEngine*>(ownerEffect); }
 
-void GuiEditor::useScale(float scale) {
-  panel_.setScaleFactor(scale);
-  const PanelPixelSize size = panelPixelSize(panel_.scaleFactor());
-  editorRectangle = ERect{0, 0, int16_t(size.height), int16_t(size.width)};
-}
-
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
-  if (!panel_.isOpen()) useScale(desktopPanelScale(0));
+  if (!panel_.isOpen()) setScaleFactor(desktopPanelScale(0));
   *out = &editorRectangle;
   return 1;
 }
@@ -33,7 +36,7 @@ intptr_t GuiEditor::openEditor(void* parent) {
   requestRefresh();
   EditorBase::openEditor(parent);
   const ERect told = editorRectangle;
-  useScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
+  setScaleFactor(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
   const intptr_t opened = panel_.openEditor(parent);
   // The host sized its window from the rectangle it read before.
   if (opened != 0 && (told.right != editorRectangle.right || told.bottom != editorRectangle.bottom)) {

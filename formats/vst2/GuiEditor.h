@@ -44,6 +44,10 @@ class GuiEditor : public EditorBase, public PanelControls {
   // Any thread, after every parameter write of the effect: the panel shows
   // the value, or holds it for the refresh this asks for.
   void parameterChanged(int32_t index, float value) override;
+  // UI thread: the panel's scale; the rectangle effEditGetRect answers
+  // follows it (the panel's size in device pixels).
+  void setScaleFactor(float scale) override;
+  float scaleFactor() const override { return panel_.scaleFactor(); }
 
   // PanelControls, panel thread.
   float parameterValue(int32_t index) const override;
@@ -58,8 +62,6 @@ class GuiEditor : public EditorBase, public PanelControls {
 
  private:
   GrooveEngine& engine() const;
-  // UI thread: takes `scale` for the panel and sets the rectangle to its size.
-  void useScale(float scale);
 
   PanelEditor panel_;
   ERect editorRectangle{0, 0, 0, 0};

@@ -1,0 +1,35 @@
+#include "editor/PanelScale.h"
+
+#include "toolkit/PanelScaling.h"
+
+namespace gyrelle {
+
+float snapPanelScale(float requested) {
+  // Written so that NaN fails the test too.
+  if (!(requested > 0.0f) || requested == kPanelScales[0] / 0.0f) return 1.0f;
+  float best = kPanelScales[0];
+  for (float candidate : kPanelScales) {
+    if (requested >= (best + candidate) * 0.5f) best = candidate;
+  }
+  return best;
+}
+
+PanelPixelSize panelPixelSize(float scale) {
+  const float s = snapPanelScale(scale);
+  return PanelPixelSize{panelToDevice(kPanelUnitsWide, s), panelToDevice(kPanelUnitsHigh, s)};
+}
+
+float panelScaleForSize(int width, int height) {
+  float fitting = kPanelScales[0];
+  for (float candidate : kPanelScales) {
+    const PanelPixelSize size = panelPixelSize(candidate);
+    if (size.width <= width && size.height <= height) fitting = candidate;
+  }
+  return fitting;
+}
+
+int32_t panelToDevice(int32_t units, float scale) { return scaleToDevice(units, scale); }
+
+int32_t deviceToPanel(int32_t pixels, float scale) { return scaleToPanel(pixels, scale); }
+
+}  // namespace gyrelle
