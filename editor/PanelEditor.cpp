@@ -162,6 +162,8 @@ void PanelEditor::buildWidgets() {
   viewGroups_->addToGroup(grooveDisplay_, 0);
 }
 
+void PanelEditor::panelDpiChanged(float scale) { controls_->windowDpiChanged(scale); }
+
 void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);
   if (scale == scale_) return;

@@ -68,6 +68,8 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // UI thread, from a widget's tracking loop: the owner's idle step
   // (PanelControls::trackingIdle) at most once every 50 ms.
   void idleWhileTracking() override;
+  // UI thread, from the panel's window: goes to PanelControls::windowDpiChanged.
+  void panelDpiChanged(float scale) override;
   // UI thread: the whole panel at once, if it is open.
   void redrawPanel(const PanelRect& area);
   // UI thread, from a widget of the panel.

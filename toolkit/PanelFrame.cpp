@@ -213,6 +213,10 @@ void PanelFrame::windowButtonPressed(PanelPoint where) {
   inPress_ = false;
 }
 
+void PanelFrame::windowDpiChanged(float scale) {
+  if (idleHost_ != nullptr) idleHost_->panelDpiChanged(scale);
+}
+
 void PanelFrame::windowDestroyed() {
   open_ = false;
   parentWindow_ = 0;

@@ -76,6 +76,8 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   void windowExposed() override;
   void windowButtonPressed(PanelPoint where) override;
   void windowDestroyed() override;
+  // Goes to the idle host, which decides the panel's scale.
+  void windowDpiChanged(float scale) override;
   bool contains(const Widget* widget) const;
 
   PanelIdleHost* idleHost_;

@@ -21,6 +21,9 @@ class PanelWindowEvents {
   virtual void windowExposed() = 0;                 // draw the whole panel
   virtual void windowButtonPressed(PanelPoint) = 0;  // left or right button
   virtual void windowDestroyed() = 0;               // the window went away
+  // Windows: the window's DPI changed (WM_DPICHANGED, or its parent's
+  // monitor); `scale` is the new DPI over 96. Ignored by default.
+  virtual void windowDpiChanged(float scale) { (void)scale; }
 };
 
 // A popup list of entries; "-" entries are separators.

@@ -34,6 +34,9 @@ class PanelIdleHost {
   virtual ~PanelIdleHost() = default;
   // Called on the panel window's thread from inside a tracking loop.
   virtual void idleWhileTracking() = 0;
+  // Called on the panel window's thread when the window's DPI changed
+  // (Windows); `scale` is the new DPI over 96. Ignored by default.
+  virtual void panelDpiChanged(float scale) { (void)scale; }
 };
 
 class Widget {

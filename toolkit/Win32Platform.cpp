@@ -34,6 +34,10 @@ int32_t liveButtons() {
 
 LRESULT CALLBACK panelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The DPI messages, by number: older headers lack them.
+constexpr UINT kDpiChanged = 0x02E0;             // WM_DPICHANGED
+constexpr UINT kDpiChangedAfterParent = 0x02E3;  // WM_DPICHANGED_AFTERPARENT
+
 // The DPI of the monitor a window is on, where Windows tells it (10, 1607
 // on; looked up at run time so older systems still load us), else the
 // system's; 96 when neither answers. A host that is not DPI-aware is told 96
@@ -221,6 +225,14 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
         pressState_ = saved;
         return;
       }
+      case kDpiChanged:
+        // A top-level window's new DPI, in the message itself.
+        if (!destroyed_ && HIWORD(wParam) > 0) events_.windowDpiChanged(float(HIWORD(wParam)) / 96.0f);
+        return;
+      case kDpiChangedAfterParent:
+        // A child window (ours, always) hears of its parent's new DPI this way.
+        if (!destroyed_) events_.windowDpiChanged(float(windowDpi(hwnd_)) / 96.0f);
+        return;
       case WM_DESTROY:
         if (!destroyed_) {
           destroyed_ = true;

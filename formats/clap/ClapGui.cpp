@@ -151,6 +151,10 @@ bool ClapGui::hide() {
   return true;
 }
 
+void ClapGui::windowDpiChanged(float scale) {
+  if (panel_ != nullptr && !hostScaled_) useScale(chosenPanelScale(scale), true);
+}
+
 void ClapGui::onTimer(ClapId timer) {
   if (panel_ == nullptr || timer != timer_ || timer == kInvalidId) return;
   followProcessor();

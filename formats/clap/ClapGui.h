@@ -63,6 +63,9 @@ class ClapGui : public PanelControls {
   // A slider's tracking loop keeps the host's timer from firing: it runs
   // the timer's work itself.
   void trackingIdle() override;
+  // Without the host's scale, the window's new DPI is the panel's; the host
+  // is asked for the new size. A host's set_scale wins.
+  void windowDpiChanged(float scale) override;
 
   // For tests: the panel, null while no GUI exists.
   PanelEditor* panel() const { return panel_.get(); }

@@ -45,6 +45,12 @@ intptr_t GuiEditor::openEditor(void* parent) {
   return opened;
 }
 
+void GuiEditor::windowDpiChanged(float scale) {
+  const float before = panel_.scaleFactor();
+  setScaleFactor(chosenPanelScale(scale));
+  if (panel_.scaleFactor() != before) engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
+}
+
 void GuiEditor::closeEditor() { panel_.closeEditor(); }
 
 void GuiEditor::editorIdle() {

@@ -57,6 +57,9 @@ class GuiEditor : public EditorBase, public PanelControls {
   GrooveDisplayState grooveDisplayState() const override;
   // editorIdle, then the host's own idle (audioMasterIdle).
   void trackingIdle() override;
+  // The window's new DPI is the panel's new scale; the host is asked to
+  // resize its window (audioMasterSizeWindow).
+  void windowDpiChanged(float scale) override;
 
   PanelEditor& panel() { return panel_; }
 

@@ -151,6 +151,16 @@ tresult PanelView::checkSizeConstraint(ViewRect* rect) {
   return kResultOk;
 }
 
+void PanelView::windowDpiChanged(float scale) {
+  if (hostScaled_ || !attached_) return;
+  const float before = scale_;
+  useScale(chosenPanelScale(scale));
+  if (frame_ != nullptr && scale_ != before) {
+    ViewRect size = panelSize();
+    frame_->resizeView(this, &size);
+  }
+}
+
 // The host's scale wins over the desktop's (and the window's DPI on
 // Windows). An attached view asks its frame for the new size.
 tresult PanelView::setContentScaleFactor(float factor) {

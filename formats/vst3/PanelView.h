@@ -43,6 +43,11 @@ class PanelView final : public IPlugView, public IPlugViewContentScaleSupport, p
 
   tresult GYRELLE_VST3_CALL setContentScaleFactor(float factor) override;
 
+  // UI thread, from the controller: the panel window's DPI changed. The
+  // host's content scale, where it set one, wins; else the view takes the
+  // new scale and asks its frame for the size.
+  void windowDpiChanged(float scale);
+
  private:
   explicit PanelView(EditController& controller);
   ~PanelView();
