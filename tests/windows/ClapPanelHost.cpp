@@ -7,7 +7,12 @@
 // whose output events it prints at once ("begin I", "automate I VALUE",
 // "end I"). Commands come on stdin, one a line, each answered with one line
 // that starts with the command's own word:
+// It is DPI-aware, as hosts are; its window takes the size get_size gives
+// and every size the plug-in asks for with request_resize.
 //   open               gui create, get_size, set_parent, show: "open ANSWER WIDTH HEIGHT"
+//   scale S            gui set_scale S, then get_size: "scale ANSWER WIDTH HEIGHT"
+//   panel              the panel window's size: "panel WIDTH HEIGHT" ("panel none" without one)
+//   dpi N              sends the panel window WM_DPICHANGED for N dpi: "dpi"
 //   close              gui destroy: "close"
 //   origin             the panel window's screen origin: "origin X Y" ("origin none" without one)
 //   get I              parameter I's CLAP value: "get I VALUE"
@@ -24,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/formats/clap/ClapTestHost.h"
 
@@ -67,8 +73,26 @@ void flush(const InputEvents& events) {
 }
 
 // Main thread, every 20 ms: what a host's run loop does for the plug-in.
+// UI thread: the host's window takes a client area of width × height.
+void fitTopWindow(int width, int height) {
+  if (topWindow == nullptr || width <= 0 || height <= 0) return;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, DWORD(GetWindowLongA(topWindow, GWL_STYLE)), FALSE);
+  SetWindowPos(topWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
+
+std::pair<uint32_t, uint32_t> resizeSeen{0, 0};
+
 void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (clap == nullptr) return;
+  const std::pair<uint32_t, uint32_t> requested = host->requestedSize();
+  if (requested != resizeSeen) {
+    resizeSeen = requested;
+    fitTopWindow(int(requested.first), int(requested.second));
+  }
   if (guiOpen) {
     for (const ClapTestHost::Timer& t : host->timers()) timers->onTimer(clap->plugin(), t.id);
   }
@@ -113,6 +137,7 @@ void runCommand(const std::string& line) {
     bool opened = topWindow != nullptr && gui->create(p, "win32", false);
     if (opened) {
       gui->getSize(p, &width, &height);
+      fitTopWindow(int(width), int(height));
       ClapWindow parent{};
       parent.api = "win32";
       parent.win32 = topWindow;
@@ -121,6 +146,26 @@ void runCommand(const std::string& line) {
     }
     guiOpen = opened;
     say("open %d %u %u", opened ? 1 : 0, unsigned(width), unsigned(height));
+  } else if (command == "scale") {
+    double scale = 0.0;
+    std::sscanf(line.c_str(), "scale %lf", &scale);
+    const bool answer = gui->setScale(p, scale);
+    uint32_t width = 0, height = 0;
+    gui->getSize(p, &width, &height);
+    say("scale %d %u %u", answer ? 1 : 0, unsigned(width), unsigned(height));
+  } else if (command == "panel") {
+    RECT client{0, 0, 0, 0};
+    HWND panel = panelWindow();
+    if (panel != nullptr && GetClientRect(panel, &client)) {
+      say("panel %ld %ld", long(client.right), long(client.bottom));
+    } else {
+      say("panel none");
+    }
+  } else if (command == "dpi") {
+    HWND panel = panelWindow();
+    RECT suggested{0, 0, 0, 0};
+    if (panel != nullptr) SendMessageA(panel, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(index, index), LPARAM(&suggested));
+    say("dpi");
   } else if (command == "close") {
     closeGui();
     say("close");
@@ -209,6 +254,7 @@ int main(int argc, char** argv) {
   }
   gui = clap->extension<ClapPluginGui>(kExtGui);
   timers = clap->extension<ClapPluginTimerSupport>(kExtTimerSupport);
+  SetProcessDPIAware();
   registerClass("GyrelleClapPanelHost", topWindowProcedure);
   registerClass("GyrelleClapPanelHostCommands", commandWindowProcedure);
   topWindow = makeTopWindow();

@@ -7,7 +7,13 @@
 // printed at once ("automate INDEX VALUE", "idle"). Commands come on stdin,
 // one a line, and each is answered with one line that starts with the
 // command's own word:
+// It is DPI-aware, as hosts are: under a display set to 192 dpi its windows
+// are not stretched, and the panel is asked to draw at 2×. The host's
+// window takes the size effEditGetRect gives (and audioMasterSizeWindow
+// asks for: "sizewindow WIDTH HEIGHT").
 //   open               effEditGetRect and effEditOpen: "open ANSWER RIGHT BOTTOM"
+//   panel              the panel window's size: "panel WIDTH HEIGHT" ("panel none" without one)
+//   dpi N              sends the panel window WM_DPICHANGED for N dpi: "dpi"
 //   close              effEditClose: "close"
 //   origin             the panel window's screen origin: "origin X Y" ("origin none" without one)
 //   get I              parameter I: "get I VALUE"
@@ -50,6 +56,17 @@ void say(const char* format, ...) {
   std::fflush(stdout);
 }
 
+// UI thread: the host's window takes a client area of width × height.
+void fitTopWindow(int width, int height) {
+  if (topWindow == nullptr || width <= 0 || height <= 0) return;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, DWORD(GetWindowLongA(topWindow, GWL_STYLE)), FALSE);
+  SetWindowPos(topWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
+
 // Whatever thread the plug-in calls from.
 intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
   switch (opcode) {
@@ -61,6 +78,10 @@ intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, 
     case audioMasterIdle:
       say("idle");
       return 0;
+    case audioMasterSizeWindow:
+      say("sizewindow %d %d", int(index), int(value));
+      fitTopWindow(int(index), int(value));
+      return 1;
     default:
       return 0;
   }
@@ -102,6 +123,7 @@ void runCommand(const std::string& line) {
   if (command == "open") {
     ERect* rect = nullptr;
     const intptr_t rectAnswer = dispatch(effEditGetRect, 0, 0, &rect);
+    if (rectAnswer == 1 && rect != nullptr) fitTopWindow(rect->right - rect->left, rect->bottom - rect->top);
     const intptr_t answer = topWindow != nullptr ? dispatch(effEditOpen, 0, 0, topWindow) : 0;
     editorOpen = answer == 1;
     const bool hasRect = rectAnswer == 1 && rect != nullptr;
@@ -118,6 +140,19 @@ void runCommand(const std::string& line) {
     } else {
       say("origin none");
     }
+  } else if (command == "panel") {
+    RECT client{0, 0, 0, 0};
+    HWND panel = panelWindow();
+    if (panel != nullptr && GetClientRect(panel, &client)) {
+      say("panel %ld %ld", long(client.right), long(client.bottom));
+    } else {
+      say("panel none");
+    }
+  } else if (command == "dpi") {
+    HWND panel = panelWindow();
+    RECT suggested{0, 0, 0, 0};
+    if (panel != nullptr) SendMessageA(panel, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(index, index), LPARAM(&suggested));
+    say("dpi");
   } else if (command == "get") {
     say("get %d %.9g", index, double(effect->getParameter(effect, index)));
   } else if (command == "destroy") {
@@ -187,6 +222,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "windows_panel_host: no instance from %s %s\n", argv[1], library.error().c_str());
     return 1;
   }
+  SetProcessDPIAware();
   registerClass("GyrellePanelHost", topWindowProcedure);
   registerClass("GyrellePanelHostCommands", commandWindowProcedure);
   topWindow = makeTopWindow();

@@ -59,7 +59,8 @@ std::string firstWord(const std::string& line) { return line.substr(0, line.find
 // stdin, its stdout lines are collected by a thread of ours.
 class WineHost {
  public:
-  WineHost(const std::string& host, const std::string& plugin) {
+  // `dpi` above 0 runs the host in a Wine prefix whose display is set to that many dots per inch.
+  WineHost(const std::string& host, const std::string& plugin, int dpi = 0) {
     const std::string runner = std::string(GYRELLE_SOURCE_DIR) + "/tools/windows/wine-run.sh";
     // Wine sees this machine's files as drive Z:.
     const std::string windowsPlugin = "Z:" + plugin;
@@ -71,6 +72,7 @@ class WineHost {
       dup2(out[1], 1);
       // A crash ends the host at once rather than in Wine's debugger.
       setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 1);
+      if (dpi > 0) setenv("GYRELLE_WINE_DPI", std::to_string(dpi).c_str(), 1);
       if (options.clapId.empty()) {
         execl(runner.c_str(), runner.c_str(), host.c_str(), windowsPlugin.c_str(), static_cast<char*>(nullptr));
       } else {
@@ -224,9 +226,22 @@ class WindowsPanel : public ::testing::Test {
     ASSERT_TRUE(x.ok()) << "no X display (run under tools/with-xvfb.sh)";
     ASSERT_FALSE(options.host.empty() || options.plugin.empty() || options.panelDir.empty())
         << "usage: windows_panel_test --host HOST.exe --plugin PLUGIN.dll --panel-dir DIR";
-    host = std::make_unique<WineHost>(options.host, options.plugin);
+    host = std::make_unique<WineHost>(options.host, options.plugin, displayDpi());
     // The first Wine program of a fresh prefix waits for the prefix to be made.
     ASSERT_NE(host->waitForLine("ready", 0, 120000), "") << "the host did not start";
+  }
+
+  // The display's dots per inch the host runs with; 0 for the prefix's own (96).
+  virtual int displayDpi() const { return 0; }
+
+  // Learns where the panel is on the screen; false without a panel window.
+  bool findPanel() {
+    std::istringstream answer(host->ask("origin"));
+    std::string word;
+    answer >> word >> originH >> originV;
+    if (word != "origin" || answer.fail()) return false;
+    pointer.setOrigin(originH, originV);
+    return true;
   }
 
   // Opens the editor and learns where the panel is on the screen.
@@ -520,6 +535,66 @@ TEST_F(WindowsClapPanel, TheHostDestroyingItsWindowUnderThePanelIsClean) {
   EXPECT_EQ(host->ask("set 3 0.2"), "set");
   click(352, 120);
   sleepMs(200);
+  EXPECT_EQ(host->ask("close"), "close");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0);
+}
+
+// ---- The panels on a display set to 192 dpi (a Windows user's 200 %) ----
+
+class WindowsPanelAt192Dpi : public WindowsPanel {
+ protected:
+  int displayDpi() const override { return 192; }
+  // Waits until the panel window is width × height.
+  bool panelBecomes(int width, int height) {
+    const std::string expected = "panel " + std::to_string(width) + " " + std::to_string(height);
+    return waitFor([&] { return host->ask("panel") == expected; }, 10000);
+  }
+};
+
+// The window's DPI makes the panel 2×; a real drag of 80 pixels is the
+// quarter of a knob's range that 40 are at 1×. A move to a 144-dpi monitor
+// (WM_DPICHANGED) makes it 1.5×, and the host is asked for the size.
+TEST_F(WindowsPanelAt192Dpi, TheVst2PanelOpensAtTwiceItsSizeAndFollowsTheWindowsDpi) {
+  if (!options.clapId.empty()) GTEST_SKIP() << "a VST 2 test";
+  ASSERT_EQ(host->ask("open"), "open 1 1024 632");
+  EXPECT_TRUE(panelBecomes(1024, 632));
+  ASSERT_TRUE(findPanel());
+  sleepMs(300);
+
+  moveTo(2 * 352, 2 * 120);
+  press();
+  moveTo(2 * 352, 2 * 80);
+  EXPECT_TRUE(waitForParameter(3, 0.7f + 0.25f)) << host->get(3);
+  release();
+
+  const size_t from = host->lineCount();
+  EXPECT_EQ(host->ask("dpi 144"), "dpi");
+  EXPECT_EQ(host->waitForLine("sizewindow", from, 10000), "sizewindow 768 474");
+  EXPECT_TRUE(panelBecomes(768, 474));
+  EXPECT_EQ(host->ask("close"), "close");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0);
+}
+
+class WindowsClapPanelAt192Dpi : public WindowsPanelAt192Dpi {
+ protected:
+  void SetUp() override {
+    if (options.clapId.empty()) GTEST_SKIP() << "a CLAP test";
+    WindowsPanelAt192Dpi::SetUp();
+  }
+};
+
+// Without set_scale the window's DPI counts; the host's set_scale wins over
+// it from then on, also when the window's DPI changes.
+TEST_F(WindowsClapPanelAt192Dpi, TheClapPanelTakesTheDisplaysDpiUntilTheHostSetsAScale) {
+  ASSERT_EQ(host->ask("open"), "open 1 1024 632");
+  EXPECT_TRUE(panelBecomes(1024, 632));
+  EXPECT_EQ(host->ask("scale 1.5"), "scale 1 768 474");
+  EXPECT_TRUE(panelBecomes(768, 474));
+  EXPECT_EQ(host->ask("dpi 96"), "dpi");
+  sleepMs(300);
+  EXPECT_EQ(host->ask("panel"), "panel 768 474");
   EXPECT_EQ(host->ask("close"), "close");
   EXPECT_EQ(host->ask("quit"), "quit");
   EXPECT_EQ(host->exitStatus(15000), 0);
