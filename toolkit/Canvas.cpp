@@ -6,7 +6,9 @@
 #include "toolkit/PanelFonts.h"
 #include "toolkit/PanelFrame.h"
 #include "toolkit/PanelPlatform.h"
+#include "toolkit/PanelScaling.h"
 #include "toolkit/Rasterizer.h"
+#include "toolkit/ScaledShapes.h"
 
 namespace gyrelle {
 
@@ -42,6 +44,8 @@ PanelWindow* Canvas::window() const {
   if (window_ != nullptr) return window_;
   return frame_ != nullptr ? frame_->platformWindow() : nullptr;
 }
+
+bool Canvas::scaled() const { return surface_ != nullptr && surface_->scale() != 1.0f; }
 
 void Canvas::applyPen() {
   if (surface_ == nullptr) return;
@@ -90,7 +94,11 @@ void Canvas::movePenTo(PanelPoint p) {
 void Canvas::drawLineTo(PanelPoint p) {
   if (surface_ == nullptr) return;
   SurfaceState& state = surface_->state();
-  raster::line(*surface_, state.penPosition, p, state.pen, state.dotPhase);
+  if (scaled()) {
+    scaled::line(*surface_, state.penPosition, p, state.pen, state.dotPhase);
+  } else {
+    raster::line(*surface_, state.penPosition, p, state.pen, state.dotPhase);
+  }
   state.penPosition = p;
 }
 
@@ -99,12 +107,23 @@ void Canvas::drawPolyline(const PanelPoint* points, int32_t count) {
   // Polyline neither uses nor moves the current pen position.
   SurfaceState& state = surface_->state();
   int32_t phase = 0;
-  for (int32_t i = 1; i < count; ++i) raster::line(*surface_, points[i - 1], points[i], state.pen, phase);
+  for (int32_t i = 1; i < count; ++i) {
+    if (scaled()) {
+      scaled::line(*surface_, points[i - 1], points[i], state.pen, phase);
+    } else {
+      raster::line(*surface_, points[i - 1], points[i], state.pen, phase);
+    }
+  }
 }
 
 void Canvas::fillPolygon(const PanelPoint* points, int32_t count) {
   if (surface_ == nullptr) return;
-  raster::fillPolygon(*surface_, points, count, colourPixel(surface_->state().brush));
+  const uint32_t pixel = colourPixel(surface_->state().brush);
+  if (scaled()) {
+    scaled::fillPolygon(*surface_, points, count, pixel);
+  } else {
+    raster::fillPolygon(*surface_, points, count, pixel);
+  }
 }
 
 void Canvas::outlineRect(const PanelRect& r) {
@@ -118,20 +137,32 @@ void Canvas::outlineRect(const PanelRect& r) {
 
 void Canvas::fillInnerRect(const PanelRect& r) {
   if (surface_ == nullptr) return;
-  raster::fillBox(*surface_, r.left + 1, r.top + 1, r.right, r.bottom,
-                  colourPixel(surface_->state().brush));
+  const uint32_t pixel = colourPixel(surface_->state().brush);
+  if (scaled()) {
+    scaled::fillBox(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, pixel);
+  } else {
+    raster::fillBox(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, pixel);
+  }
 }
 
 void Canvas::fillInnerEllipse(const PanelRect& r) {
   if (surface_ == nullptr) return;
-  raster::fillEllipse(*surface_, r.left + 1, r.top + 1, r.right, r.bottom,
-                      colourPixel(surface_->state().brush));
+  const uint32_t pixel = colourPixel(surface_->state().brush);
+  if (scaled()) {
+    scaled::fillEllipse(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, pixel);
+  } else {
+    raster::fillEllipse(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, pixel);
+  }
 }
 
 void Canvas::fillInnerPie(const PanelRect& r, PanelPoint from, PanelPoint to) {
   if (surface_ == nullptr) return;
-  raster::fillPie(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, from, to,
-                  colourPixel(surface_->state().brush));
+  const uint32_t pixel = colourPixel(surface_->state().brush);
+  if (scaled()) {
+    scaled::fillPie(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, from, to, pixel);
+  } else {
+    raster::fillPie(*surface_, r.left + 1, r.top + 1, r.right, r.bottom, from, to, pixel);
+  }
 }
 
 void Canvas::drawText(const char* text, const PanelRect& r, bool opaque, int32_t alignment) {
@@ -146,6 +177,13 @@ void Canvas::drawText(const char* text, const PanelRect& r, bool opaque, int32_t
   auto near = [](int32_t v) { return std::clamp<int32_t>(v, -(1 << 20), 1 << 20); };
   PanelRect box{near(r.left), near(r.top), near(r.right), near(r.bottom)};
   if (alignment != AlignCentre && alignment != AlignRight) box.left += 1;
+  if (scaled()) {
+    // The same text at the scale: the box in device pixels, the face at
+    // the scaled size, and the layout below worked out in device pixels.
+    box = PanelRect{surface_->deviceX(box.left), surface_->deviceY(box.top), surface_->deviceX(box.right),
+                    surface_->deviceY(box.bottom)};
+    size = scaledFontSize(size, surface_->scale());
+  }
   const TextExtent extent = measurePanelText(id, size, text);
   const int32_t cellHeight = extent.ascent + extent.descent;
   // Half of the spare room, rounded toward zero, as a text line is centred.
@@ -177,9 +215,26 @@ void Canvas::readMousePosition(PanelPoint& where) {
   if (w != nullptr && frame_ != nullptr) where = frame_->panelPointFromDevice(where);
 }
 
-OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap)
+namespace {
+
+// The device size of a block of `units` starting at panel unit `origin`.
+int32_t deviceSpan(int32_t origin, int32_t units, float scale) {
+  return scaleToDevice(origin + units, scale) - scaleToDevice(origin, scale);
+}
+
+float scaleOf(Canvas& source) {
+  if (source.surface() != nullptr) return source.surface()->scale();
+  return source.frame() != nullptr ? source.frame()->scale() : 1.0f;
+}
+
+}  // namespace
+
+OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap, PanelPoint origin)
     : Canvas(source.frame()),
-      memory_(bitmap != nullptr ? bitmap->width() : 20, bitmap != nullptr ? bitmap->height() : 20) {
+      memory_(deviceSpan(origin.h, bitmap != nullptr ? bitmap->width() : 20, scaleOf(source)),
+              deviceSpan(origin.v, bitmap != nullptr ? bitmap->height() : 20, scaleOf(source))) {
+  memory_.setScale(scaleOf(source));
+  memory_.setPanelOrigin(origin);
   attachSurface(&memory_);
   if (bitmap != nullptr) {
     bitmap->paint(*this, PanelRect{0, 0, bitmap->width(), bitmap->height()}, PanelPoint{0, 0});
@@ -190,21 +245,32 @@ OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap)
 }
 
 OffscreenCanvas::OffscreenCanvas(PanelFrame* frame, int32_t width, int32_t height,
-                                 PanelColour background)
-    : Canvas(frame), memory_(width, height) {
+                                 PanelColour background, PanelPoint origin)
+    : Canvas(frame),
+      memory_(deviceSpan(origin.h, width, frame != nullptr ? frame->scale() : 1.0f),
+              deviceSpan(origin.v, height, frame != nullptr ? frame->scale() : 1.0f)) {
+  memory_.setScale(frame != nullptr ? frame->scale() : 1.0f);
+  memory_.setPanelOrigin(origin);
   attachSurface(&memory_);
   setFillColour(background);
   setPenColour(background);
-  fillInnerRect(PanelRect{0, 0, this->width(), this->height()});
-  outlineRect(PanelRect{0, 0, this->width(), this->height()});
+  // The whole memory, whatever its scale: the fill leaves out the top row
+  // and left column, which the outline draws.
+  raster::fillBox(memory_, 0, 0, memory_.width(), memory_.height(), colourPixel(background));
 }
 
 OffscreenCanvas::~OffscreenCanvas() { attachSurface(nullptr); }
 
 void OffscreenCanvas::blitTo(Canvas& dest, const PanelRect& r, PanelPoint offset) {
-  if (dest.surface() == nullptr) return;
-  raster::copyBlock(*dest.surface(), r.left, r.top, memory_, offset.h, offset.v, r.width(),
-                    r.height());
+  PanelSurface* target = dest.surface();
+  if (target == nullptr) return;
+  if (target->scale() == 1.0f && memory_.scale() == 1.0f) {
+    raster::copyBlock(*target, r.left, r.top, memory_, offset.h, offset.v, r.width(), r.height());
+    return;
+  }
+  const int32_t x = target->deviceX(r.left), y = target->deviceY(r.top);
+  raster::copyBlock(*target, x, y, memory_, memory_.deviceX(offset.h), memory_.deviceY(offset.v),
+                    target->deviceX(r.right) - x, target->deviceY(r.bottom) - y);
 }
 
 }  // namespace gyrelle

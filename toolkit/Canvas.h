@@ -64,6 +64,7 @@ class Canvas {
 
  private:
   void applyPen();
+  bool scaled() const;  // the surface draws at a scale other than 1
 
   PanelFrame* frame_;
   PanelSurface* surface_;
@@ -85,18 +86,25 @@ class Canvas {
 // then copied to the window in one step.
 class OffscreenCanvas : public Canvas {
  public:
-  // Sized like `bitmap` (20 x 20 without one) and starting with its picture,
-  // or black without one.
-  OffscreenCanvas(Canvas& source, PanelBitmap* bitmap);
-  // width x height filled with `background`.
-  OffscreenCanvas(PanelFrame* frame, int32_t width, int32_t height, PanelColour background);
+  // Sized like `bitmap` (20 x 20 panel units without one) at the source's
+  // scale, and starting with its picture, or black without one. `origin`
+  // is the panel point the memory's corner will be shown at (the widget's
+  // corner): at fractional scales the memory then has exactly the device
+  // pixels the widget covers on the window.
+  OffscreenCanvas(Canvas& source, PanelBitmap* bitmap, PanelPoint origin = PanelPoint{0, 0});
+  // width x height panel units at the frame's scale, filled with `background`.
+  OffscreenCanvas(PanelFrame* frame, int32_t width, int32_t height, PanelColour background,
+                  PanelPoint origin = PanelPoint{0, 0});
   ~OffscreenCanvas() override;
 
-  // Copies a block of r's size from `offset` of this surface to (r.left, r.top) of dest.
+  // Copies a block of r's size from `offset` of this surface to (r.left, r.top) of dest
+  // (panel units; the device pixels the block covers on dest).
   void blitTo(Canvas& dest, const PanelRect& r, PanelPoint offset);
 
+  // In device pixels.
   int32_t width() const { return memory_.width(); }
   int32_t height() const { return memory_.height(); }
+  float scale() const { return memory_.scale(); }
   PanelSurface& memory() { return memory_; }
 
  private:

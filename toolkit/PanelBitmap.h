@@ -32,7 +32,15 @@ class PanelBitmap {
   // The picture's pixels, or null.
   const PanelSurface* picture() const { return picture_.get(); }
 
-  // Copies a block of r's size from `offset` of the picture to (r.left, r.top).
+  // Shows `picture` from now on: the same picture drawn for another scale
+  // (its surface's scale says which); the size in panel units stays. Null
+  // puts the embedded picture back.
+  void usePicture(std::shared_ptr<const PanelSurface> picture);
+  // The scale the current picture was drawn for.
+  float pictureScale() const;
+
+  // Copies a block of r's size from `offset` of the picture to (r.left, r.top)
+  // (panel units, on the canvas at its scale).
   void paint(Canvas& canvas, const PanelRect& r, PanelPoint offset);
   // Draws every pixel of the picture that is not pure white at
   // (r.left + offset.h, r.top + offset.v), clipped to r's size.
@@ -42,6 +50,7 @@ class PanelBitmap {
   ~PanelBitmap();
 
   std::shared_ptr<const PanelSurface> picture_;  // the embedded pictures are shared, never changed
+  std::shared_ptr<const PanelSurface> embedded_;  // the picture at scale 1
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t refCount_ = 1;

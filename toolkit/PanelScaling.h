@@ -27,4 +27,10 @@ inline int32_t scaleToPanel(int32_t pixels, float scale) {
   return int32_t(u);
 }
 
+// A font's pixel size at `scale` (the same face, rendered at this size).
+inline int32_t scaledFontSize(int32_t size, float scale) {
+  if (scale == 1.0f) return size;
+  return int32_t(std::clamp(std::floor(double(size) * double(scale) + 0.5), -4096.0, 4096.0));
+}
+
 }  // namespace gyrelle

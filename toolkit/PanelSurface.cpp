@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/PanelScaling.h"
+
 namespace gyrelle {
 
 namespace {
@@ -18,6 +20,18 @@ void PanelSurface::resize(int32_t width, int32_t height, uint32_t fill) {
   height_ = clampSide(height);
   pixels_.assign(size_t(width_) * size_t(height_), fill);
   markChanged(0, 0, width_, height_);
+}
+
+int32_t PanelSurface::deviceX(int32_t x) const {
+  if (scale_ == 1.0f) return x;
+  const int64_t panel = std::clamp<int64_t>(int64_t(x) + origin_.h, -(int64_t(1) << 29), int64_t(1) << 29);
+  return scaleToDevice(int32_t(panel), scale_) - scaleToDevice(origin_.h, scale_);
+}
+
+int32_t PanelSurface::deviceY(int32_t y) const {
+  if (scale_ == 1.0f) return y;
+  const int64_t panel = std::clamp<int64_t>(int64_t(y) + origin_.v, -(int64_t(1) << 29), int64_t(1) << 29);
+  return scaleToDevice(int32_t(panel), scale_) - scaleToDevice(origin_.v, scale_);
 }
 
 uint32_t PanelSurface::pixel(int32_t x, int32_t y) const {

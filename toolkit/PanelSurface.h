@@ -61,7 +61,15 @@ class PanelSurface {
   // Device pixels per panel unit: canvases on this surface take panel
   // coordinates and draw them at this scale (1 unless set).
   float scale() const { return scale_; }
-  void setScale(float scale) { scale_ = scale; }
+  void setScale(float scale) { scale_ = scale > 0.0f ? scale : 1.0f; }
+  // The panel point that the surface's pixel (0, 0) shows (an offscreen
+  // picture of one widget starts at the widget's corner), so that a shape
+  // lands on the same device pixels as when drawn on the window itself.
+  PanelPoint panelOrigin() const { return origin_; }
+  void setPanelOrigin(PanelPoint origin) { origin_ = origin; }
+  // The device column and row where panel coordinate x and y begin.
+  int32_t deviceX(int32_t x) const;
+  int32_t deviceY(int32_t y) const;
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -86,6 +94,7 @@ class PanelSurface {
   SurfaceState state_;
   SurfacePresenter* presenter_ = nullptr;
   float scale_ = 1.0f;
+  PanelPoint origin_{0, 0};
   bool changed_ = false;
   PanelRect region_{0, 0, 0, 0};
 };

@@ -115,28 +115,39 @@ void line(PanelSurface& s, PanelPoint from, PanelPoint to, const SurfacePen& pen
 
 void fillPolygon(PanelSurface& s, const PanelPoint* points, int32_t count, uint32_t pixel) {
   if (points == nullptr || count < 3) return;
-  int32_t top = points[0].v, bottom = points[0].v;
-  for (int32_t i = 1; i < count; ++i) {
-    top = std::min(top, points[i].v);
-    bottom = std::max(bottom, points[i].v);
+  // Vertices are pixel centres: a point (h, v) sits at (h + 0.5, v + 0.5).
+  std::vector<double> xy(size_t(count) * 2);
+  for (int32_t i = 0; i < count; ++i) {
+    xy[size_t(i) * 2] = points[i].h + 0.5;
+    xy[size_t(i) * 2 + 1] = points[i].v + 0.5;
   }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, s.height());
+  fillPolygonAt(s, xy.data(), count, pixel);
+}
+
+void fillPolygonAt(PanelSurface& s, const double* xy, int32_t count, uint32_t pixel) {
+  if (xy == nullptr || count < 3) return;
+  double top = xy[1], bottom = xy[1];
+  for (int32_t i = 1; i < count; ++i) {
+    top = std::min(top, xy[size_t(i) * 2 + 1]);
+    bottom = std::max(bottom, xy[size_t(i) * 2 + 1]);
+  }
+  // Rows whose centres lie in [top, bottom).
+  const int32_t rowFirst = int32_t(std::clamp(std::ceil(top - 0.5), 0.0, double(s.height())));
+  const int32_t rowEnd = int32_t(std::clamp(std::ceil(bottom - 0.5), 0.0, double(s.height())));
   std::vector<double> crossings;
   crossings.reserve(size_t(count));
-  for (int32_t y = top; y < bottom; ++y) {
+  for (int32_t y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
     crossings.clear();
     for (int32_t i = 0; i < count; ++i) {
-      // Vertices are pixel centres: a point (h, v) sits at (h + 0.5, v + 0.5).
-      const PanelPoint a = points[i];
-      const PanelPoint b = points[(i + 1) % count];
-      const double ay = a.v + 0.5, by = b.v + 0.5;
+      const int32_t j = (i + 1) % count;
+      const double ax = xy[size_t(i) * 2], ay = xy[size_t(i) * 2 + 1];
+      const double bx = xy[size_t(j) * 2], by = xy[size_t(j) * 2 + 1];
       if (ay == by) continue;
       const double lo = std::min(ay, by), hi = std::max(ay, by);
       if (yc < lo || yc >= hi) continue;
       const double t = (yc - ay) / (by - ay);
-      crossings.push_back(a.h + 0.5 + t * (double(b.h) - a.h));
+      crossings.push_back(ax + t * (bx - ax));
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
@@ -186,10 +197,15 @@ void fillEllipse(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
 
 void fillPie(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, PanelPoint from,
              PanelPoint to, uint32_t pixel) {
+  fillPieAt(s, x0, y0, x1, y1, from.h + 0.5, from.v + 0.5, to.h + 0.5, to.v + 0.5, pixel);
+}
+
+void fillPieAt(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double fromX,
+               double fromY, double toX, double toY, uint32_t pixel) {
   const double cx = (double(x0) + x1) / 2, cy = (double(y0) + y1) / 2;
   // Angles grow counter-clockwise as seen on screen (v grows downward).
-  const double start = std::atan2(cy - (from.v + 0.5), from.h + 0.5 - cx);
-  const double end = std::atan2(cy - (to.v + 0.5), to.h + 0.5 - cx);
+  const double start = std::atan2(cy - fromY, fromX - cx);
+  const double end = std::atan2(cy - toY, toX - cx);
   double sweep = normalisedAngle(end - start);
   if (sweep == 0) sweep = kTwoPi;  // the same radial twice: the whole ellipse
   ellipseRows(s, x0, y0, x1, y1, pixel, [&](double dx, double dy) {

@@ -20,6 +20,10 @@ void line(PanelSurface& s, PanelPoint from, PanelPoint to, const SurfacePen& pen
 // Even-odd fill of the polygon, sampling pixel centres (no outline).
 void fillPolygon(PanelSurface& s, const PanelPoint* points, int32_t count, uint32_t pixel);
 
+// The same with vertices anywhere on the surface's plane (pixel (x, y)
+// covers x..x+1, y..y+1): xy holds x0, y0, x1, y1, ...
+void fillPolygonAt(PanelSurface& s, const double* xy, int32_t count, uint32_t pixel);
+
 // The ellipse inscribed in columns x0..x1-1, rows y0..y1-1.
 void fillEllipse(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t pixel);
 
@@ -28,6 +32,10 @@ void fillEllipse(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
 // whole ellipse.
 void fillPie(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, PanelPoint from,
              PanelPoint to, uint32_t pixel);
+
+// The same with the radials through points anywhere on the plane.
+void fillPieAt(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double fromX,
+               double fromY, double toX, double toY, uint32_t pixel);
 
 // Copies a w x h block from (sx, sy) of src to (dx, dy) of dst, clipped to both.
 void copyBlock(PanelSurface& dst, int32_t dx, int32_t dy, const PanelSurface& src, int32_t sx,
