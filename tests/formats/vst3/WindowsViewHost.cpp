@@ -7,7 +7,11 @@
 // performEdit is printed at once ("automate ID VALUE"), as are beginEdit
 // and endEdit ("begin ID", "end ID"). Commands on stdin, one a line, each
 // answered with one line that starts with the command's word:
+// It is DPI-aware, as hosts are; its window takes the size getSize gives and
+// every size the view asks for with resizeView ("sizewindow WIDTH HEIGHT").
 //   open        createView, setFrame, getSize, attached: "open ANSWER RIGHT BOTTOM"
+//   panel       the panel window's size: "panel WIDTH HEIGHT" ("panel none" without one)
+//   dpi N       sends the panel window WM_DPICHANGED for N dpi: "dpi"
 //   close       removed and release of the view: "close"
 //   origin      the panel window's screen origin: "origin X Y" ("origin none" without one)
 //   get I       the controller's value of parameter I: "get I VALUE"
@@ -76,8 +80,31 @@ class PrintingHandler final : public IComponentHandler {
   tresult GYRELLE_VST3_CALL restartComponent(int32_t) override { return kResultOk; }
 };
 
+// UI thread: the host's window takes a client area of width × height.
+void fitTopWindow(int width, int height) {
+  if (topWindow == nullptr || width <= 0 || height <= 0) return;
+  RECT area{0, 0, width, height};
+  AdjustWindowRect(&area, DWORD(GetWindowLongA(topWindow, GWL_STYLE)), FALSE);
+  SetWindowPos(topWindow, nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
+
+// The test host's frame, which also sizes the host's window and says so.
+class SizingFrame final : public gyrelle::testing::HostFrame {
+ public:
+  tresult GYRELLE_VST3_CALL resizeView(IPlugView* resized, ViewRect* newSize) override {
+    if (newSize != nullptr) {
+      say("sizewindow %d %d", int(newSize->right - newSize->left), int(newSize->bottom - newSize->top));
+      fitTopWindow(newSize->right - newSize->left, newSize->bottom - newSize->top);
+    }
+    return HostFrame::resizeView(resized, newSize);
+  }
+};
+
 PrintingHandler handler;
-gyrelle::testing::HostFrame frame;
+SizingFrame frame;
 
 LRESULT CALLBACK topWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY && hwnd == topWindow) topWindow = nullptr;
@@ -119,6 +146,7 @@ void runCommand(const std::string& line) {
     if (view != nullptr && topWindow != nullptr && view->isPlatformTypeSupported("HWND") == kResultTrue) {
       view->setFrame(&frame);
       view->getSize(&size);
+      fitTopWindow(size.right - size.left, size.bottom - size.top);
       answer = view->attached(topWindow, "HWND");
     }
     say("open %d %d %d", answer == kResultOk ? 1 : 0, int(size.right), int(size.bottom));
@@ -133,6 +161,19 @@ void runCommand(const std::string& line) {
     } else {
       say("origin none");
     }
+  } else if (command == "panel") {
+    RECT client{0, 0, 0, 0};
+    HWND panel = panelWindow();
+    if (panel != nullptr && GetClientRect(panel, &client)) {
+      say("panel %ld %ld", long(client.right), long(client.bottom));
+    } else {
+      say("panel none");
+    }
+  } else if (command == "dpi") {
+    HWND panel = panelWindow();
+    RECT suggested{0, 0, 0, 0};
+    if (panel != nullptr) SendMessageA(panel, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(index, index), LPARAM(&suggested));
+    say("dpi");
   } else if (command == "get") {
     say("get %d %.9g", index, double(float(effect->controller->getParamNormalized(ParamID(index)))));
   } else if (command == "set") {
@@ -199,6 +240,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   effect->controller->setComponentHandler(&handler);
+  SetProcessDPIAware();
   registerClass("GyrelleViewHost", topWindowProcedure);
   registerClass("GyrelleViewHostCommands", commandWindowProcedure);
   topWindow = makeTopWindow();
