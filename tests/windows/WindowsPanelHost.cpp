@@ -68,7 +68,7 @@ void fitTopWindow(int width, int height) {
 HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
 
 // Whatever thread the plug-in calls from.
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
+intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, void*, float opt) {
   switch (opcode) {
     case audioMasterVersion:
       return 2400;
