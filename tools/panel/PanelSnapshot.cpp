@@ -32,7 +32,7 @@ void renderTone(GrooveEffect& effect, float seconds) {
 
 }  // namespace
 
-PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds) {
+PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds, float scale) {
   HeadlessPlatform platform;
   usePanelPlatformForTesting(&platform);
   renderTone(effect, seconds);
@@ -40,17 +40,21 @@ PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds) 
   PanelEditor* editor = vstEditor != nullptr ? &vstEditor->panel() : nullptr;
   PanelPicture picture;
   constexpr uintptr_t kHostWindow = 0x1;
+  if (editor != nullptr) editor->setScaleFactor(scale);
+  // Pointer positions go to the window in device pixels.
+  const float k = editor != nullptr ? editor->scaleFactor() : 1.0f;
+  auto device = [k](PanelPoint p) { return PanelPoint{panelToDevice(p.h, k), panelToDevice(p.v, k)}; };
   if (editor != nullptr && editor->openEditor(reinterpret_cast<void*>(kHostWindow)) == 1 &&
       editor->panelFrame()->window() != 0) {
     HeadlessWindow& window = *platform.window(editor->panelFrame()->window());
-    window.setPointer(PanelPoint{0, 315}, 0);  // away from the strip: no hover outline
+    window.setPointer(device(PanelPoint{0, 315}), 0);  // away from the strip: no hover outline
     editor->editorIdle();                      // the first paint, then one refresh pass
     if (page != PanelPage::Controls) {
       const PanelPoint strip{page == PanelPage::Help ? 430 : 490, 10};
-      window.setPointer(strip, 0);  // the strip reads the live pointer column
-      window.queueButtonPress(1, strip);
+      window.setPointer(device(strip), 0);  // the strip reads the live pointer column
+      window.queueButtonPress(1, device(strip));
       editor->editorIdle();
-      window.setPointer(PanelPoint{0, 315}, 0);
+      window.setPointer(device(PanelPoint{0, 315}), 0);
     }
     editor->editorIdle();
     picture.width = window.width();
