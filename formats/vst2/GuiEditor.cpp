@@ -13,14 +13,7 @@ GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
   effect->attachEditor(this);
 }
 
-void GuiEditor::setScaleFactor(float scale) {
-  panel_.setScaleFactor(scale);
-  const PanelPixelSize size = panel_.pixelSize();
-  editorRectangle.top = 0;
-  editorRectangle.left = 0;
-  editorRectangle.bottom = int16_t(size.height);
-  editorRectangle.right = int16_t(size.width);
-}
+void GuiEditor::setScaleFactor(float scale) { panel_.setScaleFactor(scale); }
 
 // The panel goes first: its widgets may still call back into this object.
 GuiEditor::~GuiEditor() { panel_.closeEditor(); }
@@ -30,6 +23,16 @@ GrooveEngine& GuiEditor::engine() const { return *static_cast<GrooveEngine*>(own
 
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
+  // The panel's size in device pixels at its scale (that of its picture at 1).
+  if (panel_.scaleFactor() != 1.0f) {
+    const PanelPixelSize size = panel_.pixelSize();
+    editorRectangle.bottom = int16_t(editorRectangle.top + size.height);
+    editorRectangle.right = int16_t(editorRectangle.left + size.width);
+  } else {
+    const PanelRect bounds = panel_.panelBounds();
+    editorRectangle.bottom = int16_t(bounds.bottom);
+    editorRectangle.right = int16_t(bounds.right);
+  }
   *out = &editorRectangle;
   return 1;
 }

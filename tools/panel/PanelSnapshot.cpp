@@ -96,6 +96,26 @@ bool writePng(const PanelPicture& picture, const std::string& path) {
   return std::fclose(file) == 0 && ok;
 }
 
+bool readPng(const std::string& path, PanelPicture& picture) {
+  picture = PanelPicture{};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  picture.width = int32_t(image.width);
+  picture.height = int32_t(image.height);
+  picture.pixels.resize(size_t(image.width) * image.height);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    picture.pixels[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+  }
+  return true;
+}
+
 bool writePpm(const PanelPicture& picture, const std::string& path) {
   if (picture.width <= 0 || picture.height <= 0) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");

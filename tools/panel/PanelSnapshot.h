@@ -26,5 +26,7 @@ PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds, 
 // Write 8-bit RGB PNG, or binary PPM; false on failure.
 bool writePng(const PanelPicture& picture, const std::string& path);
 bool writePpm(const PanelPicture& picture, const std::string& path);
+// Reads an 8-bit PNG picture (as written above); false on failure.
+bool readPng(const std::string& path, PanelPicture& picture);
 
 }  // namespace gyrelle
