@@ -56,6 +56,7 @@ void ChoiceMenu::onFocusGained() {
     request.entries = entries_;
     request.count = count_;
     request.checked = (style_ & StyleMenuCheck) ? current_ : -1;
+    request.scale = frame->scale();
     // The window's origin is in device pixels; so is the popup's corner.
     const float scale = frame->scale();
     request.at = PanelPoint{origin.h + scaleToDevice(rect.left, scale),
