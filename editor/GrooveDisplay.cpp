@@ -77,7 +77,7 @@ void GrooveDisplay::computeStrands(const Inputs& in) {
 void GrooveDisplay::draw(Canvas& canvas) {
   const int32_t w = localRect_.right;
   const int32_t h = localRect_.bottom;
-  if (offscreen_ == nullptr) offscreen_ = new OffscreenCanvas(canvas, offscreenPicture_);
+  offscreen_ = OffscreenCanvas::atScaleOf(offscreen_, canvas, offscreenPicture_, PanelPoint{rect.left, rect.top});
   OffscreenCanvas& off = *offscreen_;
   off.setFillColour(ColourBlack);
   off.setPenColour(ColourBlack);

@@ -84,7 +84,7 @@ void KnobView::draw(Canvas& canvas) {
   const int32_t w = rect.width();
   const int32_t h = rect.height();
   const int32_t k = captionHeight_;
-  if (offscreen_ == nullptr) offscreen_ = new OffscreenCanvas(canvas, offscreenPicture_);
+  offscreen_ = OffscreenCanvas::atScaleOf(offscreen_, canvas, offscreenPicture_, PanelPoint{rect.left, rect.top});
   OffscreenCanvas& off = *offscreen_;
 
   if (background_ != nullptr) background_->paint(off, localRect_, PanelPoint{rect.left, rect.top});

@@ -11,6 +11,7 @@
 #include "editor/PanelIds.h"
 #include "editor/PanelLabel.h"
 #include "editor/PanelLayout.h"
+#include "editor/ScaledPictures.h"
 #include "editor/ViewGroupSet.h"
 #include "engine/ParameterTable.h"
 #include "toolkit/ChoiceMenu.h"
@@ -102,6 +103,7 @@ intptr_t PanelEditor::openEditor(void* parent) {
 
   if (sliderTrack_ == nullptr) sliderTrack_ = new PanelBitmap(kSliderTrackPictureId);
   if (sliderHandle_ == nullptr) sliderHandle_ = new PanelBitmap(kSliderHandlePictureId);
+  usePicturesForScale();
   frame = new PanelFrame(PanelRect{0, 0, background_->width(), background_->height()},
                          reinterpret_cast<uintptr_t>(parent), this, scale_);
   frame->setBackground(background_);
@@ -168,7 +170,15 @@ void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);
   if (scale == scale_) return;
   scale_ = scale;
-  if (frame != nullptr) frame->setScale(scale_);
+  if (frame == nullptr) return;
+  usePicturesForScale();
+  frame->setScale(scale_);
+}
+
+void PanelEditor::usePicturesForScale() {
+  background_->usePicture(panelPictureAt(kPanelPictureId, scale_));
+  if (sliderTrack_ != nullptr) sliderTrack_->usePicture(panelPictureAt(kSliderTrackPictureId, scale_));
+  if (sliderHandle_ != nullptr) sliderHandle_->usePicture(panelPictureAt(kSliderHandlePictureId, scale_));
 }
 
 void PanelEditor::closeEditor() {

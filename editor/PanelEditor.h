@@ -126,6 +126,8 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
 
  private:
   void buildWidgets();
+  // UI thread: the three pictures drawn for scale_.
+  void usePicturesForScale();
   // Panel thread: what a parameter write does to the widgets.
   void showParameter(int32_t index, float value, const char* knobText);
   bool onPanelThread() const;

@@ -261,6 +261,13 @@ OffscreenCanvas::OffscreenCanvas(PanelFrame* frame, int32_t width, int32_t heigh
 
 OffscreenCanvas::~OffscreenCanvas() { attachSurface(nullptr); }
 
+OffscreenCanvas* OffscreenCanvas::atScaleOf(OffscreenCanvas* current, Canvas& source, PanelBitmap* bitmap,
+                                            PanelPoint origin) {
+  if (current != nullptr && current->scale() == scaleOf(source)) return current;
+  delete current;
+  return new OffscreenCanvas(source, bitmap, origin);
+}
+
 void OffscreenCanvas::blitTo(Canvas& dest, const PanelRect& r, PanelPoint offset) {
   PanelSurface* target = dest.surface();
   if (target == nullptr) return;

@@ -97,6 +97,11 @@ class OffscreenCanvas : public Canvas {
                   PanelPoint origin = PanelPoint{0, 0});
   ~OffscreenCanvas() override;
 
+  // A widget's lasting offscreen canvas: `current` when it is already at
+  // the source's scale, else (deleting `current`) a new one as above.
+  static OffscreenCanvas* atScaleOf(OffscreenCanvas* current, Canvas& source, PanelBitmap* bitmap,
+                                    PanelPoint origin);
+
   // Copies a block of r's size from `offset` of this surface to (r.left, r.top) of dest
   // (panel units; the device pixels the block covers on dest).
   void blitTo(Canvas& dest, const PanelRect& r, PanelPoint offset);

@@ -5,6 +5,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
 #include "toolkit/PanelFrame.h"
+#include "toolkit/PanelScaling.h"
 #include "toolkit/PanelPlatform.h"
 
 namespace gyrelle {
@@ -55,8 +56,11 @@ void ChoiceMenu::onFocusGained() {
     request.entries = entries_;
     request.count = count_;
     request.checked = (style_ & StyleMenuCheck) ? current_ : -1;
-    request.at = PanelPoint{origin.h + rect.left,
-                            origin.v + ((style_ & StyleMenuAtTop) ? rect.top : rect.bottom)};
+    request.scale = frame->scale();
+    // The window's origin is in device pixels; so is the popup's corner.
+    const float scale = frame->scale();
+    request.at = PanelPoint{origin.h + scaleToDevice(rect.left, scale),
+                            origin.v + scaleToDevice((style_ & StyleMenuAtTop) ? rect.top : rect.bottom, scale)};
     popupOpen_ = true;
     chosen = frame->runPopup(request);
     popupOpen_ = false;

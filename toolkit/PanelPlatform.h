@@ -32,6 +32,7 @@ struct PanelPopupRequest {
   int32_t count = 0;
   int32_t checked = -1;        // entry shown with a check mark, -1 for none
   PanelPoint at{0, 0};         // top-left corner in root (screen) coordinates
+  float scale = 1.0f;          // the panel's: popups drawn by the toolkit are that many times as large
 };
 
 constexpr int32_t kPopupNone = -1;

@@ -37,7 +37,7 @@ void VerticalSlider::setHandleOffset(PanelPoint offset) { handleOffset_ = offset
 void VerticalSlider::draw(Canvas& canvas) {
   const float f = (style_ & SliderTopIsMinimum) ? value_ : 1.0f - value_;
   const float range = float(maxHandle_ - minHandle_);
-  OffscreenCanvas offscreen(frame, width_, height_, ColourBlack);
+  OffscreenCanvas offscreen(frame, width_, height_, ColourBlack, PanelPoint{rect.left, rect.top});
   if (background_ != nullptr) {
     background_->paint(offscreen, PanelRect{0, 0, width_, height_}, backgroundOffset_);
   }

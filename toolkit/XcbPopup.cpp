@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/PanelScaling.h"
 #include "toolkit/PopupMenuLook.h"
 
 namespace gyrelle {
@@ -61,10 +62,14 @@ int32_t runXcbPopup(const XcbPopupContext& context, const PanelPopupRequest& req
   const xcb_screen_t& screen = *context.screen;
   if (request.entries == nullptr || request.count <= 0) return kPopupNone;
   const PopupLayout layout = layoutPopup(request);
+  // The layout is in panel units; the window is in device pixels at the panel's scale.
+  const float scale = request.scale;
+  const int32_t width = scaleToDevice(layout.width, scale), height = scaleToDevice(layout.height, scale);
+  auto units = [scale](int32_t px, int32_t py) { return PanelPoint{scaleToPanel(px, scale), scaleToPanel(py, scale)}; };
   // Kept on the screen, as menus are.
-  int32_t x = std::clamp<int32_t>(request.at.h, 0, std::max(0, screen.width_in_pixels - layout.width));
+  int32_t x = std::clamp<int32_t>(request.at.h, 0, std::max(0, screen.width_in_pixels - width));
   int32_t y = request.at.v;
-  if (y + layout.height > screen.height_in_pixels) y = screen.height_in_pixels - layout.height;
+  if (y + height > screen.height_in_pixels) y = screen.height_in_pixels - height;
   y = std::max(y, 0);
 
   const xcb_window_t popup = xcb_generate_id(c);
@@ -76,16 +81,17 @@ int32_t runXcbPopup(const XcbPopupContext& context, const PanelPopupRequest& req
                                  XCB_EVENT_MASK_KEY_PRESS,
                              screen.default_colormap};
   xcb_create_window(c, screen.root_depth, popup, screen.root, int16_t(x), int16_t(y),
-                    uint16_t(layout.width), uint16_t(layout.height), 0,
+                    uint16_t(width), uint16_t(height), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, mask, values);
   xcb_map_window(c, popup);
   xcb_flush(c);
 
-  PanelSurface surface(layout.width, layout.height);
+  PanelSurface surface(width, height);
+  surface.setScale(scale);
   int32_t highlighted = -1;
   auto redraw = [&] {
     drawPopup(surface, request, layout, highlighted);
-    context.present(popup, surface, PanelRect{0, 0, layout.width, layout.height});
+    context.present(popup, surface, PanelRect{0, 0, width, height});
   };
   redraw();
 
@@ -102,7 +108,7 @@ int32_t runXcbPopup(const XcbPopupContext& context, const PanelPopupRequest& req
   bool pressedInside = false;
   bool movedOverItems = false;
   auto inside = [&](int32_t px, int32_t py) {
-    return px >= 0 && py >= 0 && px < layout.width && py < layout.height;
+    return px >= 0 && py >= 0 && px < width && py < height;
   };
 
   while (open && !xcb_connection_has_error(c) && !context.panelGone()) {
@@ -125,7 +131,7 @@ int32_t runXcbPopup(const XcbPopupContext& context, const PanelPopupRequest& req
       case XCB_MOTION_NOTIFY: {
         auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
         const int32_t item = (e->event == popup && inside(e->event_x, e->event_y))
-                                 ? popupItemAt(request, layout, PanelPoint{e->event_x, e->event_y})
+                                 ? popupItemAt(request, layout, units(e->event_x, e->event_y))
                                  : -1;
         if (item != highlighted) {
           highlighted = item;
@@ -148,7 +154,7 @@ int32_t runXcbPopup(const XcbPopupContext& context, const PanelPopupRequest& req
       case XCB_BUTTON_RELEASE: {
         auto* e = reinterpret_cast<xcb_button_release_event_t*>(event);
         if (e->event != popup || !inside(e->event_x, e->event_y)) break;
-        const int32_t item = popupItemAt(request, layout, PanelPoint{e->event_x, e->event_y});
+        const int32_t item = popupItemAt(request, layout, units(e->event_x, e->event_y));
         // The release of the click that opened the popup chooses nothing
         // unless the pointer went over the entries first.
         if (item >= 0 && (pressedInside || movedOverItems)) {

@@ -6,17 +6,13 @@
 namespace gyrelle {
 
 GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
-  setScaleFactor(panel_.scaleFactor());
+  updateRectangle();
   effect->attachEditor(this);
 }
 
 void GuiEditor::setScaleFactor(float scale) {
   panel_.setScaleFactor(scale);
-  const PanelPixelSize size = panel_.pixelSize();
-  editorRectangle.top = 0;
-  editorRectangle.left = 0;
-  editorRectangle.bottom = int16_t(size.height);
-  editorRectangle.right = int16_t(size.width);
+  updateRectangle();
 }
 
 // The panel goes first: its widgets may still call back into this object.
@@ -25,6 +21,20 @@ GuiEditor::~GuiEditor() { panel_.closeEditor(); }
 // The constructor took a GrooveEngine, so the owner is one.
 GrooveEngine& GuiEditor::engine() const { return *static_cast<GrooveEngine*>(ownerEffect); }
 
+// The panel's size in device pixels at its scale (that of its picture at 1).
+void GuiEditor::updateRectangle() {
+  if (panel_.scaleFactor() != 1.0f) {
+    const PanelPixelSize size = panel_.pixelSize();
+    editorRectangle.bottom = int16_t(editorRectangle.top + size.height);
+    editorRectangle.right = int16_t(editorRectangle.left + size.width);
+  } else {
+    const PanelRect bounds = panel_.panelBounds();
+    editorRectangle.bottom = int16_t(bounds.bottom);
+    editorRectangle.right = int16_t(bounds.right);
+  }
+}
+
+// A closed panel takes the desktop's scale as it is now.
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
   if (!panel_.isOpen()) setScaleFactor(desktopPanelScale(0));
@@ -32,6 +42,7 @@ intptr_t GuiEditor::editorRect(ERect** out) {
   return 1;
 }
 
+// The scale of the desktop where the host's window is (its monitor's, on Windows).
 intptr_t GuiEditor::openEditor(void* parent) {
   requestRefresh();
   EditorBase::openEditor(parent);

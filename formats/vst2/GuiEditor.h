@@ -65,6 +65,8 @@ class GuiEditor : public EditorBase, public PanelControls {
 
  private:
   GrooveEngine& engine() const;
+  // UI thread: the rectangle becomes the panel's size at its scale.
+  void updateRectangle();
 
   PanelEditor panel_;
   ERect editorRectangle{0, 0, 0, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,8 +12,8 @@ namespace gyrelle::testing {
 
 std::vector<uint32_t> headlessPanelPicture(const std::string& programDir,
                                            const std::vector<std::pair<int, float>>& settings,
-                                           const std::string& page) {
-  constexpr int kW = 512, kH = 316;
+                                           const std::string& page, float scale) {
+  const int kW = int(std::lround(512.0 * scale)), kH = int(std::lround(316.0 * scale));
   // A name of this process's own: tests that run at once share the folder.
   const std::string picture =
       ::testing::TempDir() + "gyrelle-headless-panel-" + std::to_string(getpid()) + ".ppm";
@@ -23,6 +24,7 @@ std::vector<uint32_t> headlessPanelPicture(const std::string& programDir,
     command += assignment;
   }
   if (!page.empty()) command += " " + page;
+  if (scale != 1.0f) command += " --scale " + std::to_string(scale);
   command += " " + picture;
   std::vector<uint32_t> pixels;
   if (std::system(command.c_str()) != 0) return pixels;

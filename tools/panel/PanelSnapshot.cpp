@@ -32,7 +32,7 @@ void renderTone(GrooveEffect& effect, float seconds) {
 
 }  // namespace
 
-PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds) {
+PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds, float scale) {
   HeadlessPlatform platform;
   usePanelPlatformForTesting(&platform);
   renderTone(effect, seconds);
@@ -40,17 +40,21 @@ PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds) 
   PanelEditor* editor = vstEditor != nullptr ? &vstEditor->panel() : nullptr;
   PanelPicture picture;
   constexpr uintptr_t kHostWindow = 0x1;
+  if (editor != nullptr) editor->setScaleFactor(scale);
+  // Pointer positions go to the window in device pixels.
+  const float k = editor != nullptr ? editor->scaleFactor() : 1.0f;
+  auto device = [k](PanelPoint p) { return PanelPoint{panelToDevice(p.h, k), panelToDevice(p.v, k)}; };
   if (editor != nullptr && editor->openEditor(reinterpret_cast<void*>(kHostWindow)) == 1 &&
       editor->panelFrame()->window() != 0) {
     HeadlessWindow& window = *platform.window(editor->panelFrame()->window());
-    window.setPointer(PanelPoint{0, 315}, 0);  // away from the strip: no hover outline
+    window.setPointer(device(PanelPoint{0, 315}), 0);  // away from the strip: no hover outline
     editor->editorIdle();                      // the first paint, then one refresh pass
     if (page != PanelPage::Controls) {
       const PanelPoint strip{page == PanelPage::Help ? 430 : 490, 10};
-      window.setPointer(strip, 0);  // the strip reads the live pointer column
-      window.queueButtonPress(1, strip);
+      window.setPointer(device(strip), 0);  // the strip reads the live pointer column
+      window.queueButtonPress(1, device(strip));
       editor->editorIdle();
-      window.setPointer(PanelPoint{0, 315}, 0);
+      window.setPointer(device(PanelPoint{0, 315}), 0);
     }
     editor->editorIdle();
     picture.width = window.width();
@@ -90,6 +94,26 @@ bool writePng(const PanelPicture& picture, const std::string& path) {
   }
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0 && ok;
+}
+
+bool readPng(const std::string& path, PanelPicture& picture) {
+  picture = PanelPicture{};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return false;
+  }
+  picture.width = int32_t(image.width);
+  picture.height = int32_t(image.height);
+  picture.pixels.resize(size_t(image.width) * image.height);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    picture.pixels[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+  }
+  return true;
 }
 
 bool writePpm(const PanelPicture& picture, const std::string& path) {

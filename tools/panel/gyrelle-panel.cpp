@@ -1,7 +1,9 @@
 // Draws the panel into a PNG picture at chosen parameter values, after a
 // second of audio has gone through the effect so that the helix is turned:
 //   gyrelle-panel [--set INDEX=VALUE]... [--help-page | --about-page]
-//                 [--seconds S] OUTPUT.png
+//                 [--seconds S] [--scale F] OUTPUT.png
+// --scale draws the panel at one of the supported scale factors (1, 1.25,
+// 1.5, 1.75, 2, 2.5, 3; others snap to the nearest).
 // An OUTPUT ending in .ppm is written as a binary PPM picture instead.
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,8 @@ intptr_t quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
 int usage() {
   std::fprintf(stderr,
                "usage: gyrelle-panel [--set INDEX=VALUE]... [--help-page | --about-page]\n"
-               "                     [--seconds S] OUTPUT.png\n"
+               "                     [--seconds S] [--scale F] OUTPUT.png\n"
+               "  F is the scale factor, 1 to 3 (snapped to 1, 1.25, 1.5, 1.75, 2, 2.5 or 3).\n"
                "  INDEX 0..8 is a parameter, VALUE its value from 0 to 1.\n");
   return 2;
 }
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
   GrooveEffect effect(&quietHost, kMonoBuild);
   PanelPage page = PanelPage::Controls;
   double seconds = 1.0;
+  double scale = 1.0;
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -58,6 +62,8 @@ int main(int argc, char** argv) {
       page = PanelPage::About;
     } else if (arg == "--seconds" && i + 1 < argc) {
       if (!parseNumber(argv[++i], seconds) || !(seconds >= 0 && seconds <= 600)) return usage();
+    } else if (arg == "--scale" && i + 1 < argc) {
+      if (!parseNumber(argv[++i], scale) || !(scale >= 1 && scale <= 3)) return usage();
     } else if (!arg.empty() && arg[0] != '-' && output.empty()) {
       output = arg;
     } else {
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return usage();
-  const PanelPicture picture = snapshotPanel(effect, page, float(seconds));
+  const PanelPicture picture = snapshotPanel(effect, page, float(seconds), float(scale));
   const bool ppm = output.size() > 4 && output.compare(output.size() - 4, 4, ".ppm") == 0;
   if (!(ppm ? writePpm(picture, output) : writePng(picture, output))) {
     std::fprintf(stderr, "gyrelle-panel: could not write %s\n", output.c_str());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/pictures/BmpWriter.h"
-#include "tools/pictures/PanelArt.h"
+#include "editor/PanelArt.h"
 
 int main(int argc, char** argv) {
   using namespace gyrelle;
