@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server on a free display, then stops
 # the server: tools/with-xvfb.sh COMMAND [ARGS...]. The command's exit code is kept.
+# GYRELLE_XVFB_SCREEN sets the screen's size and depth (1024x768x24 unless set).
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
+Xvfb -displayfd 3 -screen 0 "${GYRELLE_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true

@@ -545,6 +545,21 @@ TEST_F(WindowsClapPanel, TheHostDestroyingItsWindowUnderThePanelIsClean) {
 class WindowsPanelAt192Dpi : public WindowsPanel {
  protected:
   int displayDpi() const override { return 192; }
+  // The panel on the screen equals the headless picture at scale 2 within
+  // 10 s: drawn for the scale, not stretched. Of the VST 2 host's values,
+  // or of the defaults (the CLAP host's values are in other units).
+  void expectShowsTheHeadlessPictureAtTwice(bool defaults = false) {
+    std::vector<std::pair<int, float>> settings;
+    for (int i = 0; i < 9 && !defaults; ++i) settings.emplace_back(i, host->get(i));
+    const std::vector<uint32_t> expected = headlessPanelPicture(options.panelDir, settings, "", 2.0f);
+    ASSERT_EQ(expected.size(), size_t(4 * kW * kH)) << "no headless picture at scale 2";
+    std::vector<uint32_t> shown;
+    const auto read = [&] { return x.read(x.screen->root, 2 * kW, 2 * kH, int16_t(originH), int16_t(originV)); };
+    if (waitFor([&] { return (shown = read()) == expected; }, 10000)) return;
+    int differing = 0;
+    for (size_t i = 0; i < expected.size() && i < shown.size(); ++i) differing += shown[i] != expected[i];
+    ADD_FAILURE() << differing << " of " << expected.size() << " pixels differ (" << shown.size() << " read)";
+  }
   // Waits until the panel window is width × height.
   bool panelBecomes(int width, int height) {
     const std::string expected = "panel " + std::to_string(width) + " " + std::to_string(height);
@@ -560,7 +575,8 @@ TEST_F(WindowsPanelAt192Dpi, TheVst2PanelOpensAtTwiceItsSizeAndFollowsTheWindows
   ASSERT_EQ(host->ask("open"), "open 1 1024 632");
   EXPECT_TRUE(panelBecomes(1024, 632));
   ASSERT_TRUE(findPanel());
-  sleepMs(300);
+  moveTo(2 * 300, 2 * 300);  // where no control reacts to it
+  expectShowsTheHeadlessPictureAtTwice();
 
   moveTo(2 * 352, 2 * 120);
   press();
@@ -590,6 +606,9 @@ class WindowsClapPanelAt192Dpi : public WindowsPanelAt192Dpi {
 TEST_F(WindowsClapPanelAt192Dpi, TheClapPanelTakesTheDisplaysDpiUntilTheHostSetsAScale) {
   ASSERT_EQ(host->ask("open"), "open 1 1024 632");
   EXPECT_TRUE(panelBecomes(1024, 632));
+  ASSERT_TRUE(findPanel());
+  moveTo(2 * 300, 2 * 300);  // where no control reacts to it
+  expectShowsTheHeadlessPictureAtTwice(true);
   EXPECT_EQ(host->ask("scale 1.5"), "scale 1 768 474");
   EXPECT_TRUE(panelBecomes(768, 474));
   EXPECT_EQ(host->ask("dpi 96"), "dpi");
