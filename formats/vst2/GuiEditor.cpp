@@ -10,7 +10,13 @@ GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
   effect->attachEditor(this);
 }
 
+// A scale set here stays: the desktop's is no longer asked for.
 void GuiEditor::setScaleFactor(float scale) {
+  scaleSet_ = true;
+  applyScale(scale);
+}
+
+void GuiEditor::applyScale(float scale) {
   panel_.setScaleFactor(scale);
   updateRectangle();
 }
@@ -37,7 +43,7 @@ void GuiEditor::updateRectangle() {
 // A closed panel takes the desktop's scale as it is now.
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
-  if (!panel_.isOpen()) setScaleFactor(desktopPanelScale(0));
+  if (!panel_.isOpen() && !scaleSet_) applyScale(desktopPanelScale(0));
   *out = &editorRectangle;
   return 1;
 }
@@ -47,7 +53,7 @@ intptr_t GuiEditor::openEditor(void* parent) {
   requestRefresh();
   EditorBase::openEditor(parent);
   const ERect told = editorRectangle;
-  setScaleFactor(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
+  if (!scaleSet_) applyScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
   const intptr_t opened = panel_.openEditor(parent);
   // The host sized its window from the rectangle it read before.
   if (opened != 0 && (told.right != editorRectangle.right || told.bottom != editorRectangle.bottom)) {
@@ -57,8 +63,9 @@ intptr_t GuiEditor::openEditor(void* parent) {
 }
 
 void GuiEditor::windowDpiChanged(float scale) {
+  if (scaleSet_) return;
   const float before = panel_.scaleFactor();
-  setScaleFactor(chosenPanelScale(scale));
+  applyScale(chosenPanelScale(scale));
   if (panel_.scaleFactor() != before) engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
 }
 

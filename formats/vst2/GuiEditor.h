@@ -10,7 +10,8 @@
 //
 // The format has no scale of its own: the panel takes the desktop's, asked
 // again whenever the host asks for the rectangle of a closed panel and when
-// it opens (then for the window the host gives, whose monitor may differ).
+// it opens (then for the window the host gives, whose monitor may differ),
+// until a caller sets one with setScaleFactor.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +68,12 @@ class GuiEditor : public EditorBase, public PanelControls {
   GrooveEngine& engine() const;
   // UI thread: the rectangle becomes the panel's size at its scale.
   void updateRectangle();
+  // UI thread: the panel's scale and the rectangle, from the desktop or a caller.
+  void applyScale(float scale);
 
   PanelEditor panel_;
   ERect editorRectangle{0, 0, 0, 0};
+  bool scaleSet_ = false;  // setScaleFactor was called: the desktop's scale no longer applies (UI thread)
 };
 
 }  // namespace gyrelle
