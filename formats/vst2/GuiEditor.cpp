@@ -44,6 +44,7 @@ void GuiEditor::updateRectangle() {
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
   if (!panel_.isOpen() && !scaleSet_) applyScale(desktopPanelScale(0));
+  updateRectangle();  // the panel's scale may have been set on the panel itself
   *out = &editorRectangle;
   return 1;
 }
