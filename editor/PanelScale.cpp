@@ -1,12 +1,13 @@
 #include "editor/PanelScale.h"
 
+#include <cmath>
+
 #include "toolkit/PanelScaling.h"
 
 namespace gyrelle {
 
 float snapPanelScale(float requested) {
-  // Written so that NaN fails the test too.
-  if (!(requested > 0.0f) || requested == kPanelScales[0] / 0.0f) return 1.0f;
+  if (!std::isfinite(requested) || requested <= 0.0f) return 1.0f;
   float best = kPanelScales[0];
   for (float candidate : kPanelScales) {
     if (requested >= (best + candidate) * 0.5f) best = candidate;
