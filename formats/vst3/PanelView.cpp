@@ -1,6 +1,8 @@
 #include "formats/vst3/PanelView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "formats/vst3/EditController.h"
@@ -24,8 +26,21 @@ ViewRect rectOf(float scale) {
   return ViewRect{0, 0, size.width, size.height};
 }
 
+// A rectangle's side from a host's edges, which may be anything: 0 for a
+// negative one, at most the largest int.
+int side(int32_t from, int32_t to) {
+  return int(std::clamp<int64_t>(int64_t(to) - int64_t(from), 0, std::numeric_limits<int32_t>::max()));
+}
+
+// An edge `length` beyond `from`, held inside the int32 range.
+int32_t edgeAfter(int32_t from, int32_t length) {
+  return int32_t(std::min<int64_t>(int64_t(from) + length, std::numeric_limits<int32_t>::max()));
+}
+
 // The largest supported scale that fits in `rect` (at least the smallest).
-float scaleFitting(const ViewRect& rect) { return panelScaleForSize(rect.right - rect.left, rect.bottom - rect.top); }
+float scaleFitting(const ViewRect& rect) {
+  return panelScaleForSize(side(rect.left, rect.right), side(rect.top, rect.bottom));
+}
 
 }  // namespace
 
@@ -146,8 +161,8 @@ tresult PanelView::canResize() { return kResultTrue; }
 tresult PanelView::checkSizeConstraint(ViewRect* rect) {
   if (rect == nullptr) return kInvalidArgument;
   const ViewRect size = rectOf(scaleFitting(*rect));
-  rect->right = rect->left + size.right;
-  rect->bottom = rect->top + size.bottom;
+  rect->right = edgeAfter(rect->left, size.right);
+  rect->bottom = edgeAfter(rect->top, size.bottom);
   return kResultOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "tests/formats/vst3/Vst3TestHost.h"
@@ -152,13 +153,21 @@ TEST_F(Vst3PanelX11, TheContentScaleAndTheUsersResizeSizeThePanel) {
   EXPECT_EQ(view->canResize(), kResultTrue);
   const struct {
     int32_t width, height, fittedWidth, fittedHeight;
-  } wishes[] = {{900, 700, 896, 553}, {2000, 640, 1024, 632}, {100, 100, 512, 316}, {5000, 5000, 1536, 948}};
+  } wishes[] = {{900, 700, 896, 553}, {2000, 640, 1024, 632}, {100, 100, 512, 316}, {5000, 5000, 1536, 948},
+                {-50, -50, 512, 316}};
   for (const auto& w : wishes) {
     ViewRect wish{10, 20, 10 + w.width, 20 + w.height};
     EXPECT_EQ(view->checkSizeConstraint(&wish), kResultOk);
     EXPECT_EQ(wish.right - wish.left, w.fittedWidth) << w.width << " x " << w.height;
     EXPECT_EQ(wish.bottom - wish.top, w.fittedHeight) << w.width << " x " << w.height;
   }
+  // Edges at the ends of the int range neither overflow nor fail.
+  ViewRect extreme{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  EXPECT_EQ(view->checkSizeConstraint(&extreme), kResultOk);
+  EXPECT_EQ(extreme.right - extreme.left, 1536);
+  extreme = ViewRect{INT32_MAX - 10, 0, INT32_MAX, 10};
+  EXPECT_EQ(view->checkSizeConstraint(&extreme), kResultOk);
+  EXPECT_EQ(extreme.right, INT32_MAX);
   ViewRect chosen{0, 0, 640, 395};
   EXPECT_EQ(view->onSize(&chosen), kResultOk);
   ASSERT_EQ(view->getSize(&size), kResultOk);
