@@ -29,7 +29,8 @@ void fillEllipse(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
 void fillPie(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, PanelPoint from,
              PanelPoint to, uint32_t pixel);
 
-// Copies a w x h block from (sx, sy) of src to (dx, dy) of dst, clipped to both.
+// Copies a w x h block from (sx, sy) of src to (dx, dy) of dst, clipped to
+// both; from another surface, only the pixels that differ are marked changed.
 void copyBlock(PanelSurface& dst, int32_t dx, int32_t dy, const PanelSurface& src, int32_t sx,
                int32_t sy, int32_t w, int32_t h);
 
