@@ -176,6 +176,11 @@ void Canvas::readMousePosition(PanelPoint& where) {
   where = w != nullptr ? w->readMousePosition() : PanelPoint{0, 0};
 }
 
+bool Canvas::pointerMayBeInside() {
+  PanelWindow* w = window();
+  return w == nullptr || w->pointerMayBeInside();
+}
+
 OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap)
     : Canvas(source.frame()),
       memory_(bitmap != nullptr ? bitmap->width() : 20, bitmap != nullptr ? bitmap->height() : 20) {

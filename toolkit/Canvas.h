@@ -49,6 +49,9 @@ class Canvas {
   int32_t readMouseButtons();
   // Live pointer position in the window's coordinates ((0, 0) without a window).
   void readMousePosition(PanelPoint& where);
+  // False when the pointer is surely not over the window, known without
+  // asking the window system (hover tracking skips its query then).
+  bool pointerMayBeInside();
 
   PanelFrame* frame() const { return frame_; }
   PanelSurface* surface() const { return surface_; }

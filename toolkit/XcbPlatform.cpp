@@ -116,6 +116,8 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     return where;
   }
 
+  bool pointerMayBeInside() override { return !pointerOutside_ && !destroyed_; }
+
   PanelPoint screenOrigin() override {
     if (!usable()) return PanelPoint{0, 0};
     auto cookie = xcb_translate_coordinates(connection_, window_, screen_.root, 0, 0);
@@ -196,6 +198,13 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
         }
         break;
       }
+      // Crossings keep pointerMayBeInside true to the pointer without a query.
+      case XCB_ENTER_NOTIFY:
+      case XCB_LEAVE_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+        if (e->event == window_) pointerOutside_ = (event->response_type & 0x7F) == XCB_LEAVE_NOTIFY;
+        break;
+      }
       case XCB_DESTROY_NOTIFY: {
         auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
         if (e->window == window_ && !destroyed_) {
@@ -209,9 +218,17 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     }
   }
 
+  // Every answer also tells whether the pointer is over the window's area;
+  // crossing events queued after it correct that as they are handled.
   xcb_query_pointer_reply_t* queryPointer() {
     if (!usable() || destroyed_) return nullptr;
-    return xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (reply != nullptr) {
+      pointerOutside_ = !reply->same_screen || reply->win_x < 0 || reply->win_y < 0 ||
+                        reply->win_x >= surface_.width() || reply->win_y >= surface_.height();
+    }
+    return reply;
   }
 
   // Window thread: the canvas being destroyed sends what it changed.
@@ -258,6 +275,7 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
   size_t maxRequestBytes_ = 0;
   bool destroyed_ = false;
   int32_t pressState_ = -1;  // the state of the press being handled, until first read
+  bool pointerOutside_ = false;  // known from a crossing or a query, until the next one
 };
 
 class XcbPlatform : public PanelPlatform {
@@ -299,6 +317,7 @@ class XcbPlatform : public PanelPlatform {
     // Black, as a new surface starts: a partial first present shows no seam.
     const uint32_t values[] = {0x000000u, 0,
                                XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                                screen->default_colormap};
     xcb_void_cookie_t created =

@@ -287,6 +287,27 @@ TEST_F(X11, ARealDragMovesTheSliderHandle) {
   EXPECT_LE(scene.slider->handleTop(), 39);
 }
 
+// Hover tracking asks the server where the pointer is only while it may be
+// over the panel: a real pointer leaving and entering the window says so.
+TEST_F(X11, ThePointerLeavingAndEnteringTheWindowIsKnownWithoutAQuery) {
+  Scene scene;
+  auto frame = openPanel(scene);
+  PanelWindow* window = frame->platformWindow();
+  x.moveTo(at(*frame, 20, 20));
+  EXPECT_TRUE(pumpUntil(*frame, [&] { return window->pointerMayBeInside(); }));
+  x.moveTo(at(*frame, kW + 40, 20));  // on the parent, beside the panel
+  EXPECT_TRUE(pumpUntil(*frame, [&] { return !window->pointerMayBeInside(); }));
+  x.moveTo(at(*frame, 30, 30));
+  EXPECT_TRUE(pumpUntil(*frame, [&] { return window->pointerMayBeInside(); }));
+  // A pointer outside when a window opens is known from the first query.
+  x.moveTo(at(*frame, kW + 40, 20));
+  Scene second;
+  auto other = openPanel(second);
+  EXPECT_TRUE(other->platformWindow()->pointerMayBeInside());
+  other->platformWindow()->readMousePosition();
+  EXPECT_FALSE(other->platformWindow()->pointerMayBeInside());
+}
+
 TEST_F(X11, ThePopupMenuChoosesWithARealClickAndEscapeCloses) {
   Scene scene;
   auto frame = openPanel(scene);

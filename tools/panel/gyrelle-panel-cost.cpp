@@ -1,8 +1,8 @@
 // What the open panel costs, measured from outside as a host sees it:
 //   gyrelle-panel-cost [--plugin PATH] [--seconds S] [--rates 30,60,100]
-//                      [--scale F] [--rounds N]
+//                      [--scale F] [--rounds N] [--speed V]
 // Starts an Xvfb server of its own, loads the stereo VST 2 library, feeds it
-// audio at real-time pace (48 kHz, 512-sample blocks, Speed 0.8) on an audio
+// audio at real-time pace (48 kHz, 512-sample blocks, Speed 0.8 or V) on an audio
 // thread, and for each idle rate sends effEditIdle at that rate from the main
 // thread, once with the editor closed and once with it open in a top-level
 // window, in turn for N rounds. For each rate it prints the CPU time per
@@ -172,7 +172,7 @@ Costs idleFor(AEffect* effect, double rate, double seconds, pid_t server) {
 int usage() {
   std::fprintf(stderr,
                "usage: gyrelle-panel-cost [--plugin PATH] [--seconds S] [--rates R1,R2,...]\n"
-               "                          [--scale F] [--rounds N]\n");
+               "                          [--scale F] [--rounds N] [--speed V]\n");
   return 2;
 }
 
@@ -187,7 +187,7 @@ std::string defaultPlugin(const char* argv0) {
 
 int main(int argc, char** argv) {
   std::string plugin = defaultPlugin(argv[0]);
-  double seconds = 10.0, scale = 1.0;
+  double seconds = 10.0, scale = 1.0, speed = 0.8;
   int rounds = 2;
   std::vector<double> rates = {30.0, 60.0, 100.0};
   for (int i = 1; i < argc; ++i) {
@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
       seconds = std::atof(value);
     } else if (arg == "--scale") {
       scale = std::atof(value);
+    } else if (arg == "--speed") {
+      speed = std::atof(value);
     } else if (arg == "--rounds") {
       rounds = std::atoi(value);
     } else if (arg == "--rates") {
@@ -234,7 +236,7 @@ int main(int argc, char** argv) {
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, float(kRate));
   effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
   effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  effect->setParameter(effect, kSpeed, 0.8f);
+  effect->setParameter(effect, kSpeed, float(speed));
 
   xcb_connection_t* c = xcb_connect(server.display().c_str(), nullptr);
   if (xcb_connection_has_error(c)) {
@@ -253,8 +255,8 @@ int main(int argc, char** argv) {
   xcb_map_window(c, window);
   xcb_flush(c);
 
-  std::printf("panel %ux%u, Speed 0.8, %.0f s per phase, %d rounds; CPU %% of one core, open minus closed\n",
-              unsigned(width), unsigned(height), seconds, rounds);
+  std::printf("panel %ux%u, Speed %.2f, %.0f s per phase, %d rounds; CPU %% of one core, open minus closed\n",
+              unsigned(width), unsigned(height), speed, seconds, rounds);
   std::printf("%8s %10s %10s %10s %10s\n", "idle Hz", "UI thread", "process", "X server", "total");
   {
     AudioThread audio(effect);
