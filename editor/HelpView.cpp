@@ -165,10 +165,10 @@ void HelpView::scrollHelp(Canvas& canvas, int32_t direction) {
 }
 
 void HelpView::refresh(Canvas& canvas) {
-  // A pointer away from the panel hovers over nothing, and asking where it
-  // is would cost a round trip to the window system at every idle.
-  PanelPoint p{-1, -1};
-  if (canvas.pointerMayBeInside()) canvas.readMousePosition(p);
+  // Where the window's events put the pointer, when they tell: asking the
+  // window system would cost a round trip at every idle.
+  PanelPoint p{0, 0};
+  if (!canvas.pointerFromEvents(p)) canvas.readMousePosition(p);
   const bool before[4] = {hoverMain_, hoverAbout_, hoverLower_, hoverUpper_};
   hoverMain_ = hoverAbout_ = hoverLower_ = hoverUpper_ = false;
   if (rect.contains(p)) {

@@ -176,9 +176,9 @@ void Canvas::readMousePosition(PanelPoint& where) {
   where = w != nullptr ? w->readMousePosition() : PanelPoint{0, 0};
 }
 
-bool Canvas::pointerMayBeInside() {
+bool Canvas::pointerFromEvents(PanelPoint& where) {
   PanelWindow* w = window();
-  return w == nullptr || w->pointerMayBeInside();
+  return w != nullptr && w->pointerFromEvents(where);
 }
 
 OffscreenCanvas::OffscreenCanvas(Canvas& source, PanelBitmap* bitmap)

@@ -49,9 +49,10 @@ class Canvas {
   int32_t readMouseButtons();
   // Live pointer position in the window's coordinates ((0, 0) without a window).
   void readMousePosition(PanelPoint& where);
-  // False when the pointer is surely not over the window, known without
-  // asking the window system (hover tracking skips its query then).
-  bool pointerMayBeInside();
+  // The pointer's position as the window's own events last told it, with
+  // (-1, -1) for a pointer away from the window; false when the window
+  // cannot tell without asking the window system (then readMousePosition).
+  bool pointerFromEvents(PanelPoint& where);
 
   PanelFrame* frame() const { return frame_; }
   PanelSurface* surface() const { return surface_; }

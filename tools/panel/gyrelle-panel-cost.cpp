@@ -1,6 +1,6 @@
 // What the open panel costs, measured from outside as a host sees it:
 //   gyrelle-panel-cost [--plugin PATH] [--seconds S] [--rates 30,60,100]
-//                      [--scale F] [--rounds N] [--speed V]
+//                      [--scale F] [--rounds N] [--speed V] [--pointer-over]
 // Starts an Xvfb server of its own, loads the stereo VST 2 library, feeds it
 // audio at real-time pace (48 kHz, 512-sample blocks, Speed 0.8 or V) on an audio
 // thread, and for each idle rate sends effEditIdle at that rate from the main
@@ -9,6 +9,8 @@
 // second of wall time of the UI thread, of the whole process and of the
 // X server, open minus closed, in percent of one core.
 //
+// The pointer rests away from the panel, or with --pointer-over on its
+// groove display (the panel then tracks its hover at every idle).
 // --scale F asks for a desktop at F times (GDK_SCALE and Xft.dpi), for
 // builds whose VST 2 panel follows the desktop's scale.
 #include <dlfcn.h>
@@ -172,7 +174,7 @@ Costs idleFor(AEffect* effect, double rate, double seconds, pid_t server) {
 int usage() {
   std::fprintf(stderr,
                "usage: gyrelle-panel-cost [--plugin PATH] [--seconds S] [--rates R1,R2,...]\n"
-               "                          [--scale F] [--rounds N] [--speed V]\n");
+               "                          [--scale F] [--rounds N] [--speed V] [--pointer-over]\n");
   return 2;
 }
 
@@ -189,9 +191,14 @@ int main(int argc, char** argv) {
   std::string plugin = defaultPlugin(argv[0]);
   double seconds = 10.0, scale = 1.0, speed = 0.8;
   int rounds = 2;
+  bool pointerOver = false;
   std::vector<double> rates = {30.0, 60.0, 100.0};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--pointer-over") {
+      pointerOver = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const char* value = argv[++i];
     if (arg == "--plugin") {
@@ -253,10 +260,13 @@ int main(int argc, char** argv) {
   xcb_create_window(c, screen->root_depth, window, screen->root, 0, 0, width, height, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
   xcb_map_window(c, window);
+  const int16_t overX = int16_t(width * 430 / 512), overY = int16_t(height / 2);  // the groove display
+  xcb_warp_pointer(c, XCB_NONE, pointerOver ? window : screen->root, 0, 0, 0, 0, pointerOver ? overX : int16_t(1500),
+                   pointerOver ? overY : int16_t(1000));
   xcb_flush(c);
 
-  std::printf("panel %ux%u, Speed %.2f, %.0f s per phase, %d rounds; CPU %% of one core, open minus closed\n",
-              unsigned(width), unsigned(height), speed, seconds, rounds);
+  std::printf("panel %ux%u, Speed %.2f, pointer %s, %.0f s per phase, %d rounds; CPU %% of one core, open minus closed\n",
+              unsigned(width), unsigned(height), speed, pointerOver ? "over the panel" : "away", seconds, rounds);
   std::printf("%8s %10s %10s %10s %10s\n", "idle Hz", "UI thread", "process", "X server", "total");
   {
     AudioThread audio(effect);
