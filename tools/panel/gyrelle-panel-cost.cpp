@@ -11,8 +11,8 @@
 //
 // The pointer rests away from the panel, or with --pointer-over on its
 // groove display (the panel then tracks its hover at every idle).
-// --scale F asks for a desktop at F times (GDK_SCALE and Xft.dpi), for
-// builds whose VST 2 panel follows the desktop's scale.
+// --scale F asks for a desktop at F times (GDK_SCALE, and Xft.dpi in the
+// server's resources), which the VST 2 panel follows.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -251,6 +251,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (scale != 1.0) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(int(std::lround(96.0 * scale))) + "\n";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                        uint32_t(resources.size()), resources.data());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // set before the panel looks
+  }
   ERect* rect = nullptr;
   effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
   const uint16_t width = rect != nullptr ? uint16_t(rect->right - rect->left) : 512;
