@@ -8,10 +8,18 @@
 #include "engine/PortableMath.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/PanelBitmap.h"
+#include "toolkit/PanelPlatform.h"
 
 namespace gyrelle {
 
 namespace {
+
+// The frame clock counts thirds of a millisecond so that 1/60 s is whole.
+constexpr int32_t kClockUnitsPerMs = 3;
+constexpr int32_t kFramePeriod = 1000 * kClockUnitsPerMs / GrooveDisplay::kMaxFramesPerSecond;
+// An idle this much before the due time still gets its frame, so a host
+// idling at 60 Hz with a little jitter loses none.
+constexpr int32_t kFrameSlack = 2 * kClockUnitsPerMs;
 
 // Model coordinates of +-2 reach the edges of the surface.
 int32_t truncated(float x) {
@@ -47,7 +55,25 @@ GrooveDisplay::Inputs GrooveDisplay::readInputs() const {
 
 void GrooveDisplay::refresh(Canvas& canvas) {
   if (drawnOnce_ && readInputs() == drawnInputs_) return;
+  if (drawnOnce_ && !takeFrame(panelTickCount())) return;
   draw(canvas);
+}
+
+// Frames are booked on a fixed 1/60 s grid, so however often the host idles
+// no second holds more than 60 of them; after a pause (nothing moved, or the
+// host stopped idling) the grid starts again from now rather than catching up.
+bool GrooveDisplay::takeFrame(uint32_t nowMs) {
+  // Unsigned arithmetic wraps with the clock; differences stay right.
+  const uint32_t now = nowMs * uint32_t(kClockUnitsPerMs);
+  if (!frameBooked_) {
+    frameBooked_ = true;
+    nextFrameDue_ = now + uint32_t(kFramePeriod);
+    return true;
+  }
+  const int32_t late = int32_t(now - nextFrameDue_);
+  if (late < -kFrameSlack) return false;
+  nextFrameDue_ = late > kFramePeriod ? now + uint32_t(kFramePeriod) : nextFrameDue_ + uint32_t(kFramePeriod);
+  return true;
 }
 
 PanelPoint GrooveDisplay::project(const ModelPoint& p) const {

@@ -165,8 +165,10 @@ void HelpView::scrollHelp(Canvas& canvas, int32_t direction) {
 }
 
 void HelpView::refresh(Canvas& canvas) {
+  // Where the window's events put the pointer, when they tell: asking the
+  // window system would cost a round trip at every idle.
   PanelPoint p{0, 0};
-  canvas.readMousePosition(p);
+  if (!canvas.pointerFromEvents(p)) canvas.readMousePosition(p);
   const bool before[4] = {hoverMain_, hoverAbout_, hoverLower_, hoverUpper_};
   hoverMain_ = hoverAbout_ = hoverLower_ = hoverUpper_ = false;
   if (rect.contains(p)) {
@@ -187,6 +189,9 @@ void HelpView::refresh(Canvas& canvas) {
       before[3] != hoverUpper_) {
     draw(canvas);
   }
+  // The buttons matter only over a scroll third; reading them costs the
+  // window system a round trip, so an idle elsewhere does not ask.
+  if (!hoverUpper_ && !hoverLower_) return;
   const int32_t buttons = canvas.readMouseButtons();
   const bool held = (buttons & (MouseLeft | MouseRight)) != 0;
   if (held && hoverUpper_) scrollHelp(canvas, -1);

@@ -215,6 +215,13 @@ void Canvas::readMousePosition(PanelPoint& where) {
   if (w != nullptr && frame_ != nullptr) where = frame_->panelPointFromDevice(where);
 }
 
+bool Canvas::pointerFromEvents(PanelPoint& where) {
+  PanelWindow* w = window();
+  if (w == nullptr || !w->pointerFromEvents(where)) return false;
+  if (frame_ != nullptr) where = frame_->panelPointFromDevice(where);
+  return true;
+}
+
 namespace {
 
 // The device size of a block of `units` starting at panel unit `origin`.

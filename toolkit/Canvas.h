@@ -49,6 +49,10 @@ class Canvas {
   int32_t readMouseButtons();
   // Live pointer position in the window's coordinates ((0, 0) without a window).
   void readMousePosition(PanelPoint& where);
+  // The pointer's position as the window's own events last told it, with
+  // (-1, -1) for a pointer away from the window; false when the window
+  // cannot tell without asking the window system (then readMousePosition).
+  bool pointerFromEvents(PanelPoint& where);
 
   PanelFrame* frame() const { return frame_; }
   PanelSurface* surface() const { return surface_; }

@@ -28,6 +28,7 @@ HeadlessWindow::~HeadlessWindow() {
 void HeadlessWindow::present(const PanelSurface&, const PanelRect& region) {
   ++presentCount_;
   lastPresented_ = region;
+  presentedPixels_ += int64_t(region.width()) * int64_t(region.height());
 }
 
 void HeadlessWindow::queueExpose() { events_.push_back(Event{kExpose, 0, PanelPoint{0, 0}}); }

@@ -49,9 +49,11 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   bool writePng(const std::string& path) const;
   uintptr_t parent() const { return parent_; }
   const std::string& className() const { return className_; }
-  // How many times a changed region was presented, and the last one.
+  // How many times a changed region was presented, the last one, and the
+  // pixels presented in all.
   int32_t presentCount() const { return presentCount_; }
   PanelRect lastPresented() const { return lastPresented_; }
+  int64_t presentedPixels() const { return presentedPixels_; }
 
   // Scripting. Queued events run at the next pumpEvents; a new window has
   // one Expose queued, as a mapped X window would.
@@ -88,6 +90,7 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   PanelPoint origin_{0, 0};
   int32_t presentCount_ = 0;
   PanelRect lastPresented_{0, 0, 0, 0};
+  int64_t presentedPixels_ = 0;
 };
 
 // Owned by the test, used on the test's thread; tracks the windows it made.

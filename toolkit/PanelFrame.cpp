@@ -195,10 +195,14 @@ void PanelFrame::destroyWindowNow() {
   windowDestroyed();
 }
 
+// The window lost what it showed: all of it is presented again, the pixels
+// that the drawing leaves as they were included.
 void PanelFrame::windowExposed() {
   if (!window_) return;
-  Canvas canvas(this, &window_->surface(), window_.get());
+  PanelSurface& surface = window_->surface();
+  Canvas canvas(this, &surface, window_.get());
   draw(canvas);
+  surface.markChanged(0, 0, surface.width(), surface.height());
 }
 
 void PanelFrame::windowButtonPressed(PanelPoint where) {

@@ -58,6 +58,11 @@ class PanelWindow {
   virtual int32_t readMouseButtons() = 0;
   // Live pointer position relative to the window.
   virtual PanelPoint readMousePosition() = 0;
+  // Where the window's own events (crossings, motion, presses) and its last
+  // pointer query left the pointer, (-1, -1) when away from the window; asks
+  // the window system nothing. False where the platform keeps no such record
+  // or has none yet. Hover tracking uses it; drags read the live position.
+  virtual bool pointerFromEvents(PanelPoint&) { return false; }
   // The window's top-left corner in root coordinates.
   virtual PanelPoint screenOrigin() = 0;
   // Runs a modal popup; answers the chosen index or kPopupNone. Events of

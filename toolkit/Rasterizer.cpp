@@ -229,14 +229,31 @@ void copyBlock(PanelSurface& dst, int32_t dx, int32_t dy, const PanelSurface& sr
   y1 = std::min<int64_t>(y1, int64_t(dst.height()) - dy);
   if (x0 >= x1 || y0 >= y1) return;
   const bool same = &dst == &src;
-  for (int64_t r = 0; r < y1 - y0; ++r) {
-    // Rows in an order that is safe when the blocks of one surface overlap.
-    const int64_t row = (same && dy > sy) ? (y1 - 1 - r) : (y0 + r);
+  if (same) {
+    for (int64_t r = 0; r < y1 - y0; ++r) {
+      // Rows in an order that is safe when the blocks of one surface overlap.
+      const int64_t row = dy > sy ? (y1 - 1 - r) : (y0 + r);
+      const uint32_t* from = src.pixels() + size_t(sy + row) * size_t(src.width()) + size_t(sx + x0);
+      uint32_t* into = dst.pixels() + size_t(dy + row) * size_t(dst.width()) + size_t(dx + x0);
+      std::memmove(into, from, size_t(x1 - x0) * sizeof(uint32_t));
+    }
+    dst.markChanged(int32_t(dx + x0), int32_t(dy + y0), int32_t(dx + x1), int32_t(dy + y1));
+    return;
+  }
+  // Only the pixels that differ count as changed, so redrawing a picture
+  // that moved a little presents no more than the part that moved.
+  const int64_t n = x1 - x0;
+  for (int64_t row = y0; row < y1; ++row) {
     const uint32_t* from = src.pixels() + size_t(sy + row) * size_t(src.width()) + size_t(sx + x0);
     uint32_t* into = dst.pixels() + size_t(dy + row) * size_t(dst.width()) + size_t(dx + x0);
-    std::memmove(into, from, size_t(x1 - x0) * sizeof(uint32_t));
+    int64_t first = 0;
+    while (first < n && from[first] == into[first]) ++first;
+    if (first == n) continue;
+    int64_t last = n - 1;
+    while (from[last] == into[last]) --last;
+    std::memcpy(into + first, from + first, size_t(last + 1 - first) * sizeof(uint32_t));
+    dst.markChanged(int32_t(dx + x0 + first), int32_t(dy + row), int32_t(dx + x0 + last + 1), int32_t(dy + row + 1));
   }
-  dst.markChanged(int32_t(dx + x0), int32_t(dy + y0), int32_t(dx + x1), int32_t(dy + y1));
 }
 
 }  // namespace gyrelle::raster

@@ -37,7 +37,8 @@ void fillPie(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Pa
 void fillPieAt(PanelSurface& s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double fromX,
                double fromY, double toX, double toY, uint32_t pixel);
 
-// Copies a w x h block from (sx, sy) of src to (dx, dy) of dst, clipped to both.
+// Copies a w x h block from (sx, sy) of src to (dx, dy) of dst, clipped to
+// both; from another surface, only the pixels that differ are marked changed.
 void copyBlock(PanelSurface& dst, int32_t dx, int32_t dy, const PanelSurface& src, int32_t sx,
                int32_t sy, int32_t w, int32_t h);
 

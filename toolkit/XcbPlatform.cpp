@@ -151,6 +151,12 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     return where;
   }
 
+  bool pointerFromEvents(PanelPoint& where) override {
+    if (!pointerKnown_ || destroyed_) return false;
+    where = pointer_;
+    return true;
+  }
+
   PanelPoint screenOrigin() override {
     if (!usable()) return PanelPoint{0, 0};
     auto cookie = xcb_translate_coordinates(connection_, window_, screen_.root, 0, 0);
@@ -233,7 +239,9 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
       }
       case XCB_BUTTON_PRESS: {
         auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
-        if (e->event != window_ || dropPresses || destroyed_) break;
+        if (e->event != window_) break;
+        notePointer(PanelPoint{e->event_x, e->event_y});
+        if (dropPresses || destroyed_) break;
         if (e->detail == 1 || e->detail == 3) {
           // The state before the press, plus the button just pressed.
           const int32_t saved = pressState_;
@@ -241,6 +249,20 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
           events.windowButtonPressed(PanelPoint{e->event_x, e->event_y});
           pressState_ = saved;
         }
+        break;
+      }
+      // Crossings and motion keep pointerFromEvents true to the pointer.
+      case XCB_ENTER_NOTIFY:
+      case XCB_LEAVE_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+        if (e->event != window_) break;
+        const bool left = (event->response_type & 0x7F) == XCB_LEAVE_NOTIFY;
+        notePointer(left ? PanelPoint{-1, -1} : PanelPoint{e->event_x, e->event_y});
+        break;
+      }
+      case XCB_MOTION_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        if (e->event == window_ && e->same_screen) notePointer(PanelPoint{e->event_x, e->event_y});
         break;
       }
       case XCB_DESTROY_NOTIFY: {
@@ -256,9 +278,23 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     }
   }
 
+  // Every answer is also where the pointer is; the events queued after it
+  // correct that as they are handled.
   xcb_query_pointer_reply_t* queryPointer() {
     if (!usable() || destroyed_) return nullptr;
-    return xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (reply != nullptr) {
+      const bool over = reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0 &&
+                        reply->win_x < surface_.width() && reply->win_y < surface_.height();
+      notePointer(over ? PanelPoint{reply->win_x, reply->win_y} : PanelPoint{-1, -1});
+    }
+    return reply;
+  }
+
+  void notePointer(PanelPoint where) {
+    pointer_ = where;
+    pointerKnown_ = true;
   }
 
   // Window thread: the canvas being destroyed sends what it changed.
@@ -305,6 +341,9 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
   size_t maxRequestBytes_ = 0;
   bool destroyed_ = false;
   int32_t pressState_ = -1;  // the state of the press being handled, until first read
+  // The pointer as the last event or query told it ((-1, -1): away).
+  PanelPoint pointer_{-1, -1};
+  bool pointerKnown_ = false;
 };
 
 class XcbPlatform : public PanelPlatform {
@@ -346,6 +385,8 @@ class XcbPlatform : public PanelPlatform {
     // Black, as a new surface starts: a partial first present shows no seam.
     const uint32_t values[] = {0x000000u, 0,
                                XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                   XCB_EVENT_MASK_POINTER_MOTION |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                                screen->default_colormap};
     xcb_void_cookie_t created =

@@ -287,6 +287,39 @@ TEST_F(X11, ARealDragMovesTheSliderHandle) {
   EXPECT_LE(scene.slider->handleTop(), 39);
 }
 
+// Hover tracking asks the server nothing at idle: the window's own events
+// tell where a real pointer is, over the panel or away from it.
+TEST_F(X11, ThePointerIsKnownFromTheWindowsEventsWithoutAQuery) {
+  Scene scene;
+  auto frame = openPanel(scene);
+  PanelWindow* window = frame->platformWindow();
+  auto known = [&](PanelPoint expected) {
+    return pumpUntil(*frame, [&] {
+      PanelPoint p{0, 0};
+      return window->pointerFromEvents(p) && p.h == expected.h && p.v == expected.v;
+    });
+  };
+  x.moveTo(at(*frame, 20, 20));
+  EXPECT_TRUE(known(PanelPoint{20, 20}));
+  x.moveTo(at(*frame, 35, 47));
+  EXPECT_TRUE(known(PanelPoint{35, 47}));
+  x.moveTo(at(*frame, kW + 40, 20));  // on the parent, beside the panel
+  EXPECT_TRUE(known(PanelPoint{-1, -1}));
+  x.moveTo(at(*frame, 30, 30));
+  EXPECT_TRUE(known(PanelPoint{30, 30}));
+
+  // A window the pointer has not crossed yet knows nothing until it asks once.
+  x.moveTo(at(*frame, kW + 40, 20));
+  Scene second;
+  auto other = openPanel(second);
+  PanelPoint p{0, 0};
+  EXPECT_FALSE(other->platformWindow()->pointerFromEvents(p));
+  other->platformWindow()->readMousePosition();
+  EXPECT_TRUE(other->platformWindow()->pointerFromEvents(p));
+  EXPECT_EQ(p.h, -1);
+  EXPECT_EQ(p.v, -1);
+}
+
 TEST_F(X11, ThePopupMenuChoosesWithARealClickAndEscapeCloses) {
   Scene scene;
   auto frame = openPanel(scene);
