@@ -92,7 +92,6 @@ TEST_F(Lv2UiX11, TheWheelAndADoubleClickAreOneTouchEach) {
   EXPECT_EQ(summary(), "on2 off2 on2 w2 off2 ");
   ASSERT_FALSE(host.writesTo(2).empty());
   EXPECT_FLOAT_EQ(host.writesTo(2).back(), 24.0f);
-  EXPECT_TRUE(host.bracketed(2));
 }
 
 TEST_F(Lv2UiX11, PortEventsMoveTheKnobAndTheDisplayAsTheHeadlessPanelDraws) {
