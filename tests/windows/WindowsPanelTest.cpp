@@ -436,11 +436,18 @@ TEST_F(WindowsPanel, TheWheelAndADoubleClickAreOneGestureEach) {
   open();
   wheelAndDoubleClickTheRangeKnob();
   EXPECT_FLOAT_EQ(host->get(2), 0.5f);
+  // A wheel turn the host passes on (VST 2's host: the message to the
+  // panel's window; VST 3's: IPlugView::onWheel): one notch down.
+  size_t start = host->lineCount();
+  EXPECT_EQ(firstWord(host->ask("wheel -1")), "wheel");
+  EXPECT_TRUE(waitFor([&] { return gestureLines(2, start) == gesture("a"); }, 10000)) << gestureLines(2, start);
+  EXPECT_NEAR(host->get(2), 0.48f, 1e-6f);
   // The wheel over no control moves nothing.
   moveTo(300, 300);
   sleepMs(100);
-  const size_t start = host->lineCount();
+  start = host->lineCount();
   pointer.scroll(2);
+  EXPECT_EQ(firstWord(host->ask("wheel 1")), "wheel");
   sleepMs(500);
   for (int index = 0; index < 9; ++index) EXPECT_EQ(gestureLines(index, start), "") << index;
   EXPECT_EQ(host->ask("quit"), "quit");
