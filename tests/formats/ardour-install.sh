@@ -23,6 +23,13 @@ sleep 1
 for lib in gyrelle-mono.so gyrelle-stereo.so; do
   LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 "$scanner" -f "$home/.vst/$lib" >/dev/null 2>&1
 done
+# The VST 3 bundle, where the build makes one, goes to ~/.vst3, which Ardour searches.
+vst3=
+if [[ -d $home/.vst3/Gyrelle.vst3 ]]; then
+  LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$home/.vst3/Gyrelle.vst3" \
+    >/dev/null 2>&1
+  vst3=$'\nVST3 Gyrelle'
+fi
 
 cat >"$work/list.lua" <<'LUA'
 AudioEngine:set_backend("None (Dummy)", "", "")
@@ -34,6 +41,8 @@ for p in ARDOUR.LuaAPI.list_plugins():iter() do
       print("FOUND VST2 " .. p.path:match("[^/]+$"))
     elseif p.type == ARDOUR.PluginType.LV2 then
       print("FOUND LV2 " .. p.name)
+    elseif p.type == ARDOUR.PluginType.VST3 then
+      print("FOUND VST3 " .. p.name)
     else
       print("FOUND other " .. p.name)
     end
@@ -53,10 +62,11 @@ expect() {  # expect DESCRIPTION EXPECTED ACTUAL
   echo "$1: as documented"
 }
 lv2=$'LV2 Gyrelle v1.4\nLV2 Gyrelle v1.4 MONO'
-both=$'LV2 Gyrelle v1.4\nLV2 Gyrelle v1.4 MONO\nVST2 gyrelle-mono.so\nVST2 gyrelle-stereo.so'
+both=$'LV2 Gyrelle v1.4\nLV2 Gyrelle v1.4 MONO\nVST2 gyrelle-mono.so\nVST2 gyrelle-stereo.so'$vst3
+lv2=$lv2$vst3
 
 # Ardour reads LXVST_PATH and its preferences for VST 2, not ~/.vst.
-expect "nothing configured: only the LV2 bundle in ~/.lv2" "$lv2" "$(unset LXVST_PATH VST_PATH; found)"
+expect "nothing configured: the LV2 bundle in ~/.lv2 and the VST 3 bundle in ~/.vst3, no VST 2" "$lv2" "$(unset LXVST_PATH VST_PATH; found)"
 expect "VST_PATH is not Ardour's variable" "$lv2" "$(unset LXVST_PATH; VST_PATH=$home/.vst found)"
 expect "LXVST_PATH=~/.vst" "$both" "$(unset VST_PATH; LXVST_PATH=$home/.vst found)"
 mkdir -p "$XDG_CONFIG_HOME/ardour7"
