@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -178,6 +179,11 @@ TEST_F(Vst3PanelX11, TheWheelAndADoubleClickAreOneGestureEach) {
   pointer.moveTo(300, 300);  // over no knob
   runFor(2);
   EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
+  pointer.moveTo(240, 120);
+  runFor(2);
+  EXPECT_EQ(view->onWheel(std::numeric_limits<float>::quiet_NaN()), kResultFalse);
+  EXPECT_EQ(view->onWheel(0.0f), kResultFalse);
+  EXPECT_NEAR(effect.controller->getParamNormalized(kRange), 0.52, 1e-6);
   // A double-click: the first press is a drag that moves nothing, the second
   // writes the default between a begin and an end of its own.
   effect.handler.clear();
