@@ -73,11 +73,19 @@ bool ValueWidget::turnByWheel(Canvas& canvas, float notches, int32_t modifiers) 
   if (!enabled_ || !std::isfinite(notches) || notches == 0.0f) return false;
   if (!inWheelBurst_) {
     inWheelBurst_ = true;
+    wheelCarry_ = 0.0f;
     if (listener != nullptr) listener->gestureBegan(this);
   }
   const float step = wheelStep(modifiers);
   float v = value_ + notches * step;
-  if (wheelSnap_) v = std::round(v / step) * step;
+  if (wheelSnap_) {
+    // Whole steps only: the fractions of a fine-grained wheel add up until
+    // they make one.
+    wheelCarry_ += notches;
+    const float whole = std::trunc(wheelCarry_);
+    wheelCarry_ -= whole;
+    v = std::round(value_ / step + whole) * step;
+  }
   if (v > maximum_) v = maximum_;
   if (v < minimum_) v = minimum_;
   if (v != value_) {

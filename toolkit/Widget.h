@@ -122,6 +122,7 @@ class ValueWidget : public Widget {
   float wheelFine_ = 0.002f;
   bool wheelSnap_ = false;
   bool inWheelBurst_ = false;
+  float wheelCarry_ = 0.0f;  // notches turned in this burst that made no whole step yet
 };
 
 }  // namespace gyrelle

@@ -223,14 +223,20 @@ TEST_F(Gestures, TheWheelTurnsInStepsAsOneGesturePerBurst) {
   EXPECT_FLOAT_EQ(controls.values[1], 0.375f);
   wheelAt(kGroovesKnob, 1100, 1.0f, ModShift);
   EXPECT_FLOAT_EQ(controls.values[1], 0.5f);
+  // A fine-grained wheel's quarter notches add up to a step.
+  for (uint32_t t = 1110; t < 1150; t += 10) {
+    EXPECT_FLOAT_EQ(controls.values[1], 0.5f) << t;
+    wheelAt(kGroovesKnob, t, 0.25f);
+  }
+  EXPECT_FLOAT_EQ(controls.values[1], 0.625f);
 
   // Another widget's notch ends the burst before its own begins; so does a
   // press, and so does the panel's close.
   wheelAt(kWetSlider, 1200, 1.0f);
-  EXPECT_EQ(sequence(), "b1 p1 p1 e1 b8 p8 ");
+  EXPECT_EQ(sequence(), "b1 p1 p1 p1 e1 b8 p8 ");
   EXPECT_NEAR(controls.values[8], 0.32f, 1e-6f);  // up is up
   clickAt({300, 300}, 1250);
-  EXPECT_EQ(sequence(), "b1 p1 p1 e1 b8 p8 e8 ");
+  EXPECT_EQ(sequence(), "b1 p1 p1 p1 e1 b8 p8 e8 ");
   controls.calls.clear();
   wheelAt(kDrySlider, 1300, -2.0f);
   EXPECT_NEAR(controls.values[7], 0.26f, 1e-6f);
