@@ -124,6 +124,21 @@ void KnobView::onMouseDown(Canvas&, PanelPoint where) {
   if (listener != nullptr) listener->gestureBegan(this);
 }
 
+void KnobView::onDoubleClick(Canvas& canvas, PanelPoint) {
+  if (dragging_) {
+    dragging_ = false;
+    if (listener != nullptr) listener->gestureEnded(this);
+  }
+  if (listener != nullptr) listener->resetRequested(canvas, this);
+}
+
+bool KnobView::onWheel(Canvas& canvas, PanelPoint, float notches, int32_t modifiers) {
+  if (dragging_) return false;
+  return turnByWheel(canvas, notches, modifiers);
+}
+
+void KnobView::onWheelBurstEnded() { endWheelGesture(); }
+
 void KnobView::refresh(Canvas& canvas) {
   if (!dragging_) return;
   if ((canvas.readMouseButtons() & MouseLeft) == 0) {

@@ -2,8 +2,9 @@
 // the knob's colour with a needle and a hub, and the value text below. It is
 // turned by pressing on it and moving the pointer up or down (160 pixels for
 // the whole range, measured from the press); the frame's idle refresh does
-// the tracking. The knob never formats its value: the editor hands it the
-// text. Panel thread only.
+// the tracking. A double-click asks the listener for the default, the
+// wheel turns it in steps. The knob never formats its value: the editor
+// hands it the text. Panel thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ class KnobView : public ValueWidget {
 
   void draw(Canvas& canvas) override;
   void onMouseDown(Canvas& canvas, PanelPoint where) override;
+  // Ends the drag its first press began, then asks for the default.
+  void onDoubleClick(Canvas& canvas, PanelPoint where) override;
+  // Ignored while a drag holds the knob.
+  bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers) override;
+  void onWheelBurstEnded() override;
   void refresh(Canvas& canvas) override;
 
   // Stores the value and the text to show; draws nothing.

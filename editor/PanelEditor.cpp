@@ -140,6 +140,9 @@ void PanelEditor::buildWidgets() {
     const KnobSettings& k = kKnobSettings[i];
     knobs_[i] = new KnobView(layout.knobs[i], this, kFirstKnobTag + i, frame, background_,
                              k.colour, k.caption, k.unit);
+    // A knob of whole steps moves one step a notch, shift or not.
+    const int32_t steps = kParameterTable[kFirstKnobTag + i].stepCount;
+    if (steps > 0) knobs_[i]->setWheelSteps(1.0f / float(steps), 1.0f / float(steps), true);
     viewGroups_->addToGroup(knobs_[i], 0);
   }
 
@@ -236,6 +239,10 @@ void PanelEditor::idleWhileTracking() {
   if (controls_ != nullptr) controls_->trackingIdle();
 }
 
+bool PanelEditor::wheelAtPointer(float notches) {
+  return frame != nullptr && idleDepth_ == 0 && frame->wheelAtPointer(notches);
+}
+
 void PanelEditor::redrawPanel(const PanelRect&) {
   if (frame != nullptr) frame->drawWidgetNow(nullptr);
 }
@@ -326,6 +333,20 @@ void PanelEditor::gestureEnded(ValueWidget* widget) {
   if (tag < kFirstKnobTag || tag > kWetTag || !inGesture_[tag]) return;
   inGesture_[tag] = false;
   controls_->endEdit(tag);
+}
+
+void PanelEditor::resetRequested(Canvas&, ValueWidget* widget) {
+  if (widget == nullptr || frame == nullptr) return;
+  const int32_t tag = widget->tag;
+  if (tag < kFirstKnobTag || tag > kWetTag) return;
+  if (inGesture_[tag]) {  // a drag still open on it ends first
+    inGesture_[tag] = false;
+    controls_->endEdit(tag);
+  }
+  edit(tag, kParameterTable[tag].defaultValue);
+  // The write came back through parameterChanged, which drew a knob; a
+  // slider is still to be drawn.
+  if (frame != nullptr && open_ && widget->drawnValue() != widget->value()) widget->redrawNow();
 }
 
 void PanelEditor::endGestures() {

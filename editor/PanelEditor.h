@@ -70,13 +70,20 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   void idleWhileTracking() override;
   // UI thread, from the panel's window: goes to PanelControls::windowDpiChanged.
   void panelDpiChanged(float scale) override;
+  // UI thread: a wheel turn the host passed on (a format's own wheel call),
+  // for the knob or slider under the pointer. True when one took it.
+  bool wheelAtPointer(float notches);
   // UI thread: the whole panel at once, if it is open.
   void redrawPanel(const PanelRect& area);
   // UI thread, from a widget of the panel.
   void widgetChanged(Canvas& canvas, ValueWidget* widget) override;
-  // UI thread, from a knob or slider: brackets a drag with beginEdit and endEdit.
+  // UI thread, from a knob or slider: brackets a drag or a scroll burst
+  // with beginEdit and endEdit.
   void gestureBegan(ValueWidget* widget) override;
   void gestureEnded(ValueWidget* widget) override;
+  // UI thread, from a knob or slider that was double-clicked: writes the
+  // parameter's default as a gesture of its own.
+  void resetRequested(Canvas& canvas, ValueWidget* widget) override;
 
   // UI thread: the panel's own window (an X11 window id), 0 while closed or
   // when no window could be made.

@@ -6,7 +6,7 @@
 namespace gyrelle {
 
 namespace {
-enum EventKind { kExpose, kButton, kDestroy };
+enum EventKind { kExpose, kButton, kWheel, kDestroy };
 }  // namespace
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, uintptr_t id, uintptr_t parent,
@@ -37,6 +37,13 @@ void HeadlessWindow::queueButtonPress(int32_t button, PanelPoint where) {
   events_.push_back(Event{kButton, button, where});
 }
 
+void HeadlessWindow::queueWheel(PanelPoint where, float notches, int32_t modifiers) {
+  Event e{kWheel, 0, where};
+  e.notches = notches;
+  e.modifiers = modifiers;
+  events_.push_back(e);
+}
+
 void HeadlessWindow::queueDestroy() { events_.push_back(Event{kDestroy, 0, PanelPoint{0, 0}}); }
 
 void HeadlessWindow::pumpEvents(PanelWindowEvents& events) {
@@ -48,8 +55,9 @@ void HeadlessWindow::pumpEvents(PanelWindowEvents& events) {
     switch (e.kind) {
       case kExpose: events.windowExposed(); break;
       case kButton:
-        if (e.button == 1 || e.button == 3) events.windowButtonPressed(e.where);
+        if (e.button == 1 || e.button == 3) events.windowButtonPressed(e.where, e.button == 1);
         break;
+      case kWheel: events.windowWheelTurned(e.where, e.notches, e.modifiers); break;
       default: events.windowDestroyed(); break;
     }
   }

@@ -59,6 +59,8 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
   // one Expose queued, as a mapped X window would.
   void queueExpose();
   void queueButtonPress(int32_t button, PanelPoint where);  // 1 left, 2 middle, 3 right
+  // Wheel notches (positive away from the user) with ModShift etc. held.
+  void queueWheel(PanelPoint where, float notches, int32_t modifiers = 0);
   void queueDestroy();
   // Live input: the current pointer state...
   void setPointer(PanelPoint position, int32_t buttons);
@@ -74,6 +76,8 @@ class HeadlessWindow : public PanelWindow, private SurfacePresenter {
     int kind;
     int32_t button;
     PanelPoint where;
+    float notches = 0.0f;
+    int32_t modifiers = 0;
   };
 
   HeadlessPlatform& platform_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -52,6 +53,7 @@ PanelFrame::PanelFrame(const PanelRect& r, uintptr_t parentWindow, PanelIdleHost
 }
 
 PanelFrame::~PanelFrame() {
+  endWheelBurst();
   if (focusWidget_ != nullptr) {
     Widget* focus = focusWidget_;
     focusWidget_ = nullptr;
@@ -113,6 +115,11 @@ bool PanelFrame::removeWidget(Widget* widget) {
     for (int32_t j = i; j + 1 < count_; ++j) widgets_[j] = widgets_[j + 1];
     --count_;
     if (focusWidget_ == widget) focusWidget_ = nullptr;  // never point at a widget we no longer hold
+    if (wheelWidget_ == widget) endWheelBurst();
+    if (clickWidget_ == widget) {
+      clickWidget_ = nullptr;
+      clickNoted_ = false;
+    }
     break;
   }
   return true;
@@ -127,18 +134,29 @@ void PanelFrame::draw(Canvas& canvas) {
   for (int32_t i = 0; i < count_; ++i) widgets_[i]->draw(canvas);
 }
 
-void PanelFrame::onMouseDown(Canvas& canvas, PanelPoint where) {
+void PanelFrame::moveFocusFor(PanelPoint where) {
   if (focusWidget_ != nullptr && !focusWidget_->rect.contains(where)) {
     Widget* focus = focusWidget_;
     focusWidget_ = nullptr;
     focus->onFocusLost();
   }
+}
+
+Widget* PanelFrame::widgetUnder(PanelPoint where) const {
   for (int32_t i = count_ - 1; i >= 0; --i) {
-    if (widgets_[i]->rect.contains(where)) {
-      widgets_[i]->onMouseDown(canvas, where);
-      return;
-    }
+    if (widgets_[i]->rect.contains(where)) return widgets_[i];
   }
+  return nullptr;
+}
+
+void PanelFrame::onMouseDown(Canvas& canvas, PanelPoint where) {
+  moveFocusFor(where);
+  if (Widget* widget = widgetUnder(where)) widget->onMouseDown(canvas, where);
+}
+
+void PanelFrame::onDoubleClick(Canvas& canvas, PanelPoint where) {
+  moveFocusFor(where);
+  if (Widget* widget = widgetUnder(where)) widget->onDoubleClick(canvas, where);
 }
 
 void PanelFrame::refresh(Canvas& canvas) {
@@ -175,6 +193,9 @@ void PanelFrame::pumpEvents() {
 
 void PanelFrame::refreshAll() {
   pumpEvents();
+  if (wheelWidget_ != nullptr && panelTickCount() - wheelTicks_ >= kWheelBurstEndMs) {
+    endWheelBurst();
+  }
   if (!open_ || notPaintedYet_) return;
   PanelSurface* surface = window_ ? &window_->surface() : nullptr;
   Canvas canvas(this, surface, window_.get());
@@ -184,9 +205,13 @@ void PanelFrame::refreshAll() {
 int32_t PanelFrame::runPopup(const PanelPopupRequest& request) {
   if (!window_) return kPopupNone;
   const bool wasInPress = inPress_;
+  const bool wasInPopup = inPopup_;
   inPress_ = true;  // presses meanwhile are the popup's, never the panel's
+  inPopup_ = true;
   const int32_t chosen = window_->popupMenu(request, *this);
   inPress_ = wasInPress;
+  inPopup_ = wasInPopup;
+  clickNoted_ = false;  // the clicks that went to the popup begin no double-click
   return chosen;
 }
 
@@ -205,20 +230,99 @@ void PanelFrame::windowExposed() {
   surface.markChanged(0, 0, surface.width(), surface.height());
 }
 
-void PanelFrame::windowButtonPressed(PanelPoint where) {
-  // A press that arrives while another press is being handled (a drag loop
-  // pumping events) is dropped rather than nested.
-  if (!window_ || inPress_) return;
+bool PanelFrame::completesDoubleClick(PanelPoint where, bool left) {
+  PanelPlatform& platform = currentPanelPlatform();
+  const uint32_t now = platform.tickCount();
+  Widget* under = widgetUnder(where);
+  // Unsigned difference: the 32-bit millisecond clock may wrap.
+  const bool completes = left && clickNoted_ && under != nullptr && under == clickWidget_ &&
+                         now - clickTicks_ <= platform.doubleClickMs() &&
+                         std::abs(where.h - clickWhere_.h) <= kDoubleClickDistance &&
+                         std::abs(where.v - clickWhere_.v) <= kDoubleClickDistance;
+  // A completed double-click begins no other: a third press is a press.
+  clickNoted_ = left && !completes;
+  clickWhere_ = where;
+  clickTicks_ = now;
+  clickWidget_ = under;
+  return completes;
+}
+
+void PanelFrame::windowButtonPressed(PanelPoint device, bool left) {
+  if (!window_) return;
+  const PanelPoint where = panelPointFromDevice(device);
+  if (inPress_) {
+    // A press that arrives while another press is being handled (a drag
+    // loop pumping events) is dropped rather than nested, except the second
+    // press of a double-click, which waits until the first is handled.
+    if (!inPopup_ && completesDoubleClick(where, left)) {
+      doubleClickPending_ = true;
+      pendingWhere_ = where;
+    } else {
+      clickNoted_ = false;
+    }
+    return;
+  }
+  handlePress(where, completesDoubleClick(where, left));
+  // A completed double-click notes no press, so at most one waits here.
+  if (doubleClickPending_) {
+    doubleClickPending_ = false;
+    if (open_) handlePress(pendingWhere_, true);
+  }
+}
+
+void PanelFrame::handlePress(PanelPoint where, bool doubleClick) {
   inPress_ = true;
+  endWheelBurst();  // a press begins a gesture of its own
   {
     Canvas canvas(this, &window_->surface(), window_.get());
-    onMouseDown(canvas, panelPointFromDevice(where));
+    if (doubleClick) {
+      onDoubleClick(canvas, where);
+    } else {
+      onMouseDown(canvas, where);
+    }
   }
   inPress_ = false;
 }
 
 void PanelFrame::windowDpiChanged(float scale) {
   if (idleHost_ != nullptr) idleHost_->panelDpiChanged(scale);
+}
+
+void PanelFrame::windowWheelTurned(PanelPoint device, float notches, int32_t modifiers) {
+  turnWheel(panelPointFromDevice(device), notches, modifiers);
+}
+
+bool PanelFrame::wheelAtPointer(float notches) {
+  if (!window_ || !open_ || inPress_) return false;
+  const PanelPoint where = panelPointFromDevice(window_->readMousePosition());
+  if (!rect.contains(where)) return false;
+  return turnWheel(where, notches, window_->readMouseButtons() & (ModShift | ModControl | ModAlt));
+}
+
+bool PanelFrame::turnWheel(PanelPoint where, float notches, int32_t modifiers) {
+  // No wheel during a drag or a popup: the press owns the pointer.
+  if (!window_ || !open_ || inPress_) return false;
+  Widget* target = widgetUnder(where);
+  bool used = false;
+  inPress_ = true;  // host calls made from the edit cannot close the panel under us
+  if (target != wheelWidget_) endWheelBurst();
+  if (target != nullptr) {
+    Canvas canvas(this, &window_->surface(), window_.get());
+    used = target->onWheel(canvas, where, notches, modifiers);
+    if (used) {
+      wheelWidget_ = target;
+      wheelTicks_ = currentPanelPlatform().tickCount();
+    }
+  }
+  inPress_ = false;
+  return used;
+}
+
+void PanelFrame::endWheelBurst() {
+  Widget* widget = wheelWidget_;
+  if (widget == nullptr) return;
+  wheelWidget_ = nullptr;
+  widget->onWheelBurstEnded();
 }
 
 void PanelFrame::windowDestroyed() {

@@ -16,6 +16,15 @@ class PanelBitmap;
 
 class PanelFrame : public Widget, private PanelWindowEvents {
  public:
+  // Two left presses on one widget make a double-click when they are at
+  // most this far apart (in each direction) and the platform's double-click
+  // time apart.
+  static constexpr int32_t kDoubleClickDistance = 4;
+  // A scroll burst is over when no notch has come for this long (checked
+  // at each refresh), or when a press, a notch over another widget or the
+  // window's end comes first.
+  static constexpr uint32_t kWheelBurstEndMs = 300;
+
   // Opens the panel window in `parentWindow` (an X11 window id) on the
   // current platform; a parent of 0, one that does not exist or a display
   // that cannot be reached leave the frame without a window. `rect` is in
@@ -26,6 +35,7 @@ class PanelFrame : public Widget, private PanelWindowEvents {
 
   void draw(Canvas& canvas) override;
   void onMouseDown(Canvas& canvas, PanelPoint where) override;
+  void onDoubleClick(Canvas& canvas, PanelPoint where) override;
   void refresh(Canvas& canvas) override;
   // Appends; from then on the frame owns the widget. False (and capacity 0)
   // when the list cannot grow, or for a null widget.
@@ -58,6 +68,13 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   // Where a device pixel of the window lies in panel units: every input
   // position from the platform passes through here.
   PanelPoint panelPointFromDevice(PanelPoint device) const;
+  // Ends the scroll burst in progress, if any (its widget ends its gesture).
+  void endWheelBurst();
+  // A wheel turn that the host passed on in its own terms: it goes to the
+  // widget under the pointer, with the modifiers held now. True when a
+  // widget used it.
+  bool wheelAtPointer(float notches);
+  Widget* wheelWidget() const { return wheelWidget_; }
   void setFocusWidget(Widget* widget) { focusWidget_ = widget; }
   Widget* focusWidget() const { return focusWidget_; }
 
@@ -74,11 +91,20 @@ class PanelFrame : public Widget, private PanelWindowEvents {
 
  private:
   void windowExposed() override;
-  void windowButtonPressed(PanelPoint where) override;
+  void windowButtonPressed(PanelPoint where, bool left) override;
+  void windowWheelTurned(PanelPoint where, float notches, int32_t modifiers) override;
+  bool turnWheel(PanelPoint where, float notches, int32_t modifiers);
   void windowDestroyed() override;
   // Goes to the idle host, which decides the panel's scale.
   void windowDpiChanged(float scale) override;
   bool contains(const Widget* widget) const;
+  Widget* widgetUnder(PanelPoint where) const;
+  // Whether a left press at `where` now completes a double-click; notes
+  // the press for the next one either way.
+  bool completesDoubleClick(PanelPoint where, bool left);
+  void handlePress(PanelPoint where, bool doubleClick);
+  // Moves the focus away from a widget that does not contain `where`.
+  void moveFocusFor(PanelPoint where);
 
   PanelIdleHost* idleHost_;
   uintptr_t parentWindow_;
@@ -91,6 +117,19 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   bool open_ = true;
   bool inPress_ = false;
   float scale_ = 1.0f;
+  bool inPopup_ = false;
+  // The last left press that may begin a double-click.
+  bool clickNoted_ = false;
+  PanelPoint clickWhere_{0, 0};
+  uint32_t clickTicks_ = 0;
+  Widget* clickWidget_ = nullptr;
+  // A double-click whose second press came while the first was still being
+  // handled (a slider's drag loop): handled as soon as that returns.
+  bool doubleClickPending_ = false;
+  PanelPoint pendingWhere_{0, 0};
+  // The scroll burst in progress: its widget and the time of its last notch.
+  Widget* wheelWidget_ = nullptr;
+  uint32_t wheelTicks_ = 0;
   std::unique_ptr<PanelWindow> window_;
 };
 

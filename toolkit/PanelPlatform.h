@@ -18,9 +18,14 @@ namespace gyrelle {
 class PanelWindowEvents {
  public:
   virtual ~PanelWindowEvents() = default;
-  virtual void windowExposed() = 0;                 // draw the whole panel
-  virtual void windowButtonPressed(PanelPoint) = 0;  // left or right button
-  virtual void windowDestroyed() = 0;               // the window went away
+  virtual void windowExposed() = 0;  // draw the whole panel
+  // The left (`left` true) or the right button went down at `where` (device pixels).
+  virtual void windowButtonPressed(PanelPoint where, bool left) = 0;
+  // The vertical wheel turned by `notches` (positive away from the user;
+  // fractions from fine-grained wheels) with the pointer at `where` (device pixels);
+  // `modifiers` holds ModShift, ModControl and ModAlt as they were.
+  virtual void windowWheelTurned(PanelPoint where, float notches, int32_t modifiers) = 0;
+  virtual void windowDestroyed() = 0;  // the window went away
   // Windows: the window's DPI changed (WM_DPICHANGED, or its parent's
   // monitor); `scale` is the new DPI over 96. Ignored by default.
   virtual void windowDpiChanged(float scale) { (void)scale; }
@@ -100,6 +105,9 @@ class PanelPlatform {
     (void)parent;
     return 1.0f;
   }
+  // The longest time between the two presses of a double-click, in
+  // milliseconds: the desktop's setting where the platform has one.
+  virtual uint32_t doubleClickMs() { return 400; }
 };
 
 // The platform new frames use: the one installed with

@@ -64,6 +64,17 @@ void VerticalSlider::draw(Canvas& canvas) {
   drawnValue_ = value_;
 }
 
+void VerticalSlider::onDoubleClick(Canvas& canvas, PanelPoint) {
+  if (enabled_ && listener != nullptr) listener->resetRequested(canvas, this);
+}
+
+bool VerticalSlider::onWheel(Canvas& canvas, PanelPoint, float notches, int32_t modifiers) {
+  // The handle follows the wheel: up moves it up, whichever end that is.
+  return turnByWheel(canvas, (style_ & SliderTopIsMinimum) ? -notches : notches, modifiers);
+}
+
+void VerticalSlider::onWheelBurstEnded() { endWheelGesture(); }
+
 void VerticalSlider::onMouseDown(Canvas& canvas, PanelPoint where) {
   if (!enabled_) return;
   int32_t buttons = canvas.readMouseButtons();

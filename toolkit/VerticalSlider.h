@@ -1,6 +1,7 @@
 // A value 0..1 shown as a handle picture moving up and down over a
 // background picture, dragged by its handle (shift: fine mode), reset to the
-// default value with alt + click. Used on the panel window's thread; its
+// default value with alt + click, to the listener's default with a
+// double-click anywhere on it, moved in steps by the wheel. Used on the panel window's thread; its
 // drag loop keeps that thread until the button is let go, running the
 // frame's idle host meanwhile.
 #pragma once
@@ -29,6 +30,9 @@ class VerticalSlider : public ValueWidget {
   void draw(Canvas& canvas) override;
   // Runs the drag loop until the button is released.
   void onMouseDown(Canvas& canvas, PanelPoint where) override;
+  void onDoubleClick(Canvas& canvas, PanelPoint where) override;
+  bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers) override;
+  void onWheelBurstEnded() override;
 
   virtual void setMaskedHandle(bool masked);
   virtual void setHandleOffset(PanelPoint offset);

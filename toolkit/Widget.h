@@ -24,6 +24,9 @@ class ValueListener {
   // gesture (hosts record automation from it). Panel window's thread.
   virtual void gestureBegan(ValueWidget*) {}
   virtual void gestureEnded(ValueWidget*) {}
+  // A double-click asks for the widget's parameter default, written as a
+  // gesture of its own. Panel window's thread.
+  virtual void resetRequested(Canvas&, ValueWidget*) {}
 };
 
 // What a frame offers widgets that track the mouse in a loop of their own:
@@ -49,6 +52,15 @@ class Widget {
   // The frame calls these on the panel window's thread.
   virtual void draw(Canvas& canvas);
   virtual void onMouseDown(Canvas& canvas, PanelPoint where);
+  // The second press of a double-click of the left button on this widget;
+  // the first came to onMouseDown. A widget without a use for it takes it
+  // as another press.
+  virtual void onDoubleClick(Canvas& canvas, PanelPoint where);
+  // The wheel turned over this widget (see PanelWindowEvents). True when
+  // the widget used it: the frame then counts it into a scroll burst, which
+  // ends with onWheelBurstEnded.
+  virtual bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers);
+  virtual void onWheelBurstEnded();
   virtual void refresh(Canvas& canvas);
   virtual void onFocusLost();
   virtual void onFocusGained();
@@ -88,17 +100,32 @@ class ValueWidget : public Widget {
   virtual float defaultValue() const;
   virtual void setEnabled(bool enabled);
   virtual bool isEnabled() const;
+  // The value one wheel notch moves, plain and with shift; with `snap` a
+  // turned value lands on a whole multiple of the step.
+  void setWheelSteps(float coarse, float fine, bool snap);
+  float wheelStep(int32_t modifiers) const;
+  bool inWheelBurst() const { return inWheelBurst_; }
 
   ValueListener* listener;  // not owned, may be null
   int32_t tag;
 
  protected:
+  // For widgets that take the wheel: the first notch of a burst begins the
+  // listener's gesture, each notch moves the value and tells the listener.
+  bool turnByWheel(Canvas& canvas, float notches, int32_t modifiers);
+  void endWheelGesture();
+
   bool enabled_ = true;
   float drawnValue_ = -1.0f;
   float defaultValue_ = 0.5f;
   float value_ = 0.0f;
   float minimum_ = 0.0f;
   float maximum_ = 1.0f;
+  float wheelCoarse_ = 0.02f;
+  float wheelFine_ = 0.002f;
+  bool wheelSnap_ = false;
+  bool inWheelBurst_ = false;
+  float wheelCarry_ = 0.0f;  // notches turned in this burst that made no whole step yet
 };
 
 }  // namespace gyrelle

@@ -11,6 +11,11 @@ namespace gyrelle {
 
 namespace {
 
+// The signed screen coordinates a wheel message carries (windowsx.h's
+// GET_X_LPARAM and GET_Y_LPARAM).
+LONG signedLowWord(LPARAM lParam) { return LONG(short(LOWORD(lParam))); }
+LONG signedHighWord(LPARAM lParam) { return LONG(short(HIWORD(lParam))); }
+
 HINSTANCE moduleHandle() { return reinterpret_cast<HINSTANCE>(moduleInstance()); }
 
 // Live buttons and modifiers as the toolkit's bits. The async state follows
@@ -193,11 +198,12 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  // Window thread: the window procedure's share of each message.
-  void handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Window thread: the window procedure's share of each message; true when
+  // the message is used up and the default processing must not see it.
+  bool handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_PAINT: {
-        if (destroyed_ || !GetUpdateRect(hwnd_, nullptr, FALSE)) return;
+        if (destroyed_ || !GetUpdateRect(hwnd_, nullptr, FALSE)) return false;
         PAINTSTRUCT paint;
         paintDc_ = BeginPaint(hwnd_, &paint);
         // Draws the whole panel; the canvas presents it through paintDc_,
@@ -205,11 +211,11 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
         events_.windowExposed();
         paintDc_ = nullptr;
         EndPaint(hwnd_, &paint);
-        return;
+        return false;
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN: {
-        if (destroyed_ || inPopup_) return;
+        if (destroyed_ || inPopup_) return false;
         // The position word's halves, unsigned, as the press reports them.
         const PanelPoint where{int32_t(LOWORD(lParam)), int32_t(HIWORD(lParam))};
         int32_t state = message == WM_LBUTTONDOWN ? MouseLeft : MouseRight;
@@ -221,18 +227,40 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
         if (GetKeyState(VK_MENU) & 0x8000) state |= ModAlt;
         const int32_t saved = pressState_;
         pressState_ = state;
-        events_.windowButtonPressed(where);
+        events_.windowButtonPressed(where, message == WM_LBUTTONDOWN);
         pressState_ = saved;
-        return;
+        return false;
+      }
+      case WM_MOUSEWHEEL: {
+        // Windows sends the wheel to the focus window (or, with "scroll
+        // inactive windows", to the one under the pointer), and a host may
+        // pass on what its own window got: whichever way it came, it is the
+        // panel's only while the pointer is over the panel. Otherwise the
+        // default processing hands it on to the parent.
+        if (destroyed_ || inPopup_) return false;
+        POINT at{signedLowWord(lParam), signedHighWord(lParam)};  // screen coordinates
+        RECT client{};
+        if (!ScreenToClient(hwnd_, &at) || !GetClientRect(hwnd_, &client) || at.x < client.left ||
+            at.y < client.top || at.x >= client.right || at.y >= client.bottom) {
+          return false;
+        }
+        const int keys = GET_KEYSTATE_WPARAM(wParam);
+        int32_t modifiers = 0;
+        if (keys & MK_SHIFT) modifiers |= ModShift;
+        if (keys & MK_CONTROL) modifiers |= ModControl;
+        if (GetKeyState(VK_MENU) & 0x8000) modifiers |= ModAlt;
+        const float notches = float(GET_WHEEL_DELTA_WPARAM(wParam)) / float(WHEEL_DELTA);
+        events_.windowWheelTurned(PanelPoint{int32_t(at.x), int32_t(at.y)}, notches, modifiers);
+        return true;
       }
       case kDpiChanged:
         // A top-level window's new DPI, in the message itself.
         if (!destroyed_ && HIWORD(wParam) > 0) events_.windowDpiChanged(float(HIWORD(wParam)) / 96.0f);
-        return;
+        return false;
       case kDpiChangedAfterParent:
         // A child window (ours, always) hears of its parent's new DPI this way.
         if (!destroyed_) events_.windowDpiChanged(float(windowDpi(hwnd_)) / 96.0f);
-        return;
+        return false;
       case WM_DESTROY:
         if (!destroyed_) {
           destroyed_ = true;
@@ -241,9 +269,9 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
           if (inPopup_) EndMenu();
           events_.windowDestroyed();
         }
-        return;
+        return false;
       default:
-        return;
+        return false;
     }
   }
 
@@ -295,7 +323,7 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
 // attached, and then to the default processing.
 LRESULT CALLBACK panelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (window != nullptr) window->handle(message, wParam, lParam);
+  if (window != nullptr && window->handle(message, wParam, lParam)) return 0;
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -315,6 +343,7 @@ class Win32Platform : public PanelPlatform {
 
   // The host's user-interface thread.
   float desktopScale(uintptr_t parent) override { return float(windowDpi(reinterpret_cast<HWND>(parent))) / 96.0f; }
+  uint32_t doubleClickMs() override { return GetDoubleClickTime(); }
 };
 
 }  // namespace

@@ -246,8 +246,13 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
           // The state before the press, plus the button just pressed.
           const int32_t saved = pressState_;
           pressState_ = buttonBits(e->state) | (e->detail == 1 ? MouseLeft : MouseRight);
-          events.windowButtonPressed(PanelPoint{e->event_x, e->event_y});
+          events.windowButtonPressed(PanelPoint{e->event_x, e->event_y}, e->detail == 1);
           pressState_ = saved;
+        } else if (e->detail == 4 || e->detail == 5) {
+          // The vertical wheel: one press per notch, 4 away from the user.
+          // Buttons 6 and 7 (the horizontal wheel) move nothing on the panel.
+          events.windowWheelTurned(PanelPoint{e->event_x, e->event_y}, e->detail == 4 ? 1.0f : -1.0f,
+                                   buttonBits(e->state) & (ModShift | ModControl | ModAlt));
         }
         break;
       }

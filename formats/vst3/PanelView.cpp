@@ -121,8 +121,14 @@ void PanelView::viewIdle() {
   if (attached_) controller_.panel().editorIdle();
 }
 
-// The panel reads the keyboard's modifiers itself and takes no keys or wheel.
-tresult PanelView::onWheel(float) { return kResultFalse; }
+// The panel reads the keyboard's modifiers itself and takes no keys. The
+// wheel mostly reaches the panel's window directly; a host that passes on a
+// turn its own window got (distance up positive, in notches) moves the knob
+// or slider under the pointer.
+tresult PanelView::onWheel(float distance) {
+  if (!attached_) return kResultFalse;
+  return controller_.panel().wheelAtPointer(distance) ? kResultTrue : kResultFalse;
+}
 tresult PanelView::onKeyDown(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onKeyUp(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onFocus(TBool) { return kResultOk; }

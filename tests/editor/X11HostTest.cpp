@@ -135,10 +135,13 @@ class X11Host : public ::testing::Test {
     for (const HostCall& call : instance.host().calls()) n += call.opcode == audioMasterIdle;
     return n;
   }
-  int automationsOf(int32_t index) {
-    int n = 0;
-    for (const HostCall& call : instance.host().calls()) n += call.opcode == audioMasterAutomate && call.index == index;
-    return n;
+  int automationsOf(int32_t index) { return int(automationValues(index).size()); }
+  std::vector<float> automationValues(int32_t index) {
+    std::vector<float> values;
+    for (const HostCall& call : instance.host().calls()) {
+      if (call.opcode == audioMasterAutomate && call.index == index) values.push_back(call.opt);
+    }
+    return values;
   }
   // The panel drawn headlessly from the same parameter values.
   std::vector<uint32_t> headlessRendering() {
@@ -266,6 +269,52 @@ TEST_F(X11Host, TheDesktopsDpiDoublesThePanelAndADragSweepsTheSameRange) {
   release();
   idleFor(3);
   EXPECT_FLOAT_EQ(instance.getParameter(2), 0.75f);
+}
+
+// VST 2 has no gesture a host sees apart from the writes (this binding sends
+// no begin or end edit): a wheel burst is one automation a notch, a
+// double-click one automation, with the default.
+TEST_F(X11Host, TheWheelAndADoubleClickReachThePanelAsAutomation) {
+  ui->request(true);
+  ASSERT_NE(panel(), 0u);
+  idleFor(5);
+  constexpr int32_t kSpeed = 3, kWet = 8;
+  ASSERT_FLOAT_EQ(instance.getParameter(kSpeed), 0.7f);
+
+  // Three notches up on the Speed knob, then one down with shift.
+  moveTo(350, 120);
+  idleFor(2);
+  pointer.scroll(3);
+  ASSERT_TRUE(waitFor([&] { return automationsOf(kSpeed) == 3; }));
+  EXPECT_NEAR(instance.getParameter(kSpeed), 0.76f, 1e-5f);
+  pointer.shift(true);
+  pointer.scroll(-1);
+  pointer.shift(false);
+  ASSERT_TRUE(waitFor([&] { return automationsOf(kSpeed) == 4; }));
+  EXPECT_NEAR(instance.getParameter(kSpeed), 0.758f, 1e-5f);
+
+  // A double-click: one automation, the default.
+  pointer.doubleClick(350, 120);
+  ASSERT_TRUE(waitFor([&] { return automationsOf(kSpeed) == 5; }));
+  idleFor(5);
+  const std::vector<float> speed = automationValues(kSpeed);
+  ASSERT_EQ(speed.size(), 5u);
+  EXPECT_FLOAT_EQ(speed.back(), 0.7f);
+  EXPECT_FLOAT_EQ(instance.getParameter(kSpeed), 0.7f);
+
+  // The wet slider: the wheel moves its handle up, a double-click anywhere
+  // on it brings back unity gain.
+  moveTo(56, 200);
+  idleFor(2);
+  pointer.scroll(-5);
+  ASSERT_TRUE(waitFor([&] { return automationsOf(kWet) == 5; }));
+  EXPECT_NEAR(instance.getParameter(kWet), 1.0f / 1.2f - 0.1f, 1e-5f);
+  pointer.doubleClick(56, 200);
+  ASSERT_TRUE(waitFor([&] { return automationsOf(kWet) == 6; }));
+  EXPECT_FLOAT_EQ(instance.getParameter(kWet), 1.0f / 1.2f);
+  idleFor(5);
+  EXPECT_EQ(automationsOf(kWet), 6);
+  EXPECT_EQ(automationsOf(2), 0);  // nothing else moved
 }
 
 }  // namespace

@@ -130,6 +130,24 @@ void XTestPointer::click(int h, int v, uint8_t button) {
   release(button);
 }
 
+void XTestPointer::doubleClick(int h, int v) {
+  click(h, v);
+  click(h, v);
+}
+
+void XTestPointer::scroll(int notches) {
+  const uint8_t button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    press(button);
+    release(button);
+  }
+}
+
+void XTestPointer::shift(bool down) {
+  const uint8_t code = x.keycode(0xffe1);  // Shift_L
+  if (code != 0) x.fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code);
+}
+
 bool XTestPointer::type(uint32_t keysym) {
   const uint8_t code = x.keycode(keysym);
   if (code == 0) return false;

@@ -65,6 +65,13 @@ class XTestPointer {
   void release(uint8_t button = 1);
   // Moves there, then presses and releases.
   void click(int h, int v, uint8_t button = 1);
+  // Two clicks of the left button there, as quickly as the server takes them.
+  void doubleClick(int h, int v);
+  // Turns the wheel where the pointer is: `notches` up (button 4) or, when
+  // negative, down (button 5), one press and release a notch.
+  void scroll(int notches);
+  // Holds the shift key down, or lets it go.
+  void shift(bool down);
   // Presses and releases the key that types `keysym`; false when no key does.
   bool type(uint32_t keysym);
 

@@ -40,12 +40,17 @@ class Slider : public HeadlessTest {
     handle->release();
     frame->addWidget(slider);
   }
+  uint32_t ticks = 0;
   void show(float value) {
     slider->setValue(value);
     frame->drawWidgetNow(slider);
   }
-  // Presses at `at` with `buttons`, then the pointer follows `steps`; let go after them.
+  // Presses at `at` with `buttons`, then the pointer follows `steps`; let go
+  // after them. Each press comes a second after the last: a drag, never the
+  // second press of a double-click.
   void drag(PanelPoint at, int32_t buttons, const std::vector<PointerStep>& steps) {
+    ticks += 1000;
+    platform.setTicks(ticks);
     window->setPointer(at, buttons);
     window->scriptPointer(steps);
     window->queueButtonPress(1, at);

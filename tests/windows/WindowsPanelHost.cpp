@@ -18,6 +18,8 @@
 //   origin             the panel window's screen origin: "origin X Y" ("origin none" without one)
 //   get I              parameter I: "get I VALUE"
 //   set I VALUE        setParameter from the stdin thread, not the window's: "set"
+//   wheel N            WM_MOUSEWHEEL of N notches sent to the panel's window at the
+//                      pointer, as a host passes on its own: "wheel RESULT"
 //   destroy            destroys the top-level window, editor still open: "destroy"
 //   quit               effClose, then the program ends with 0: "quit"
 // End of input quits too.
@@ -155,6 +157,17 @@ void runCommand(const std::string& line) {
     say("dpi");
   } else if (command == "get") {
     say("get %d %.9g", index, double(effect->getParameter(effect, index)));
+  } else if (command == "wheel") {
+    // What a host does with a wheel turn its own window got: it passes the
+    // message on to the plug-in's window, the pointer's place unchanged.
+    HWND panel = topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr;
+    POINT at{0, 0};
+    GetCursorPos(&at);
+    const LRESULT answer =
+        panel != nullptr ? SendMessageA(panel, WM_MOUSEWHEEL, MAKEWPARAM(0, short(index * WHEEL_DELTA)),
+                                        MAKELPARAM(short(at.x), short(at.y)))
+                         : -1;
+    say("wheel %ld", long(answer));
   } else if (command == "destroy") {
     if (topWindow != nullptr) DestroyWindow(topWindow);
     say("destroy");

@@ -308,6 +308,47 @@ class WindowsPanel : public ::testing::Test {
     }
   }
 
+  // What the host heard about parameter `index` from line `from` on, short:
+  // "b" a begin, "a" a value, "e" an end.
+  std::string gestureLines(int index, size_t from) {
+    const std::string id = std::to_string(index);
+    std::string kinds;
+    const std::vector<std::string> all = host->lines();
+    for (size_t k = from; k < all.size(); ++k) {
+      const std::string& line = all[k];
+      if (line == "begin " + id) kinds += "b";
+      if (line.rfind("automate " + id + " ", 0) == 0) kinds += "a";
+      if (line == "end " + id) kinds += "e";
+    }
+    return kinds;
+  }
+  // VST 2 tells a host of the writes only; VST 3 (no host idle) and CLAP
+  // bracket them with a begin and an end.
+  static std::string gesture(const std::string& writes) {
+    const bool bracketed = !options.hostIdle || !options.clapId.empty();
+    return bracketed ? "b" + writes + "e" : writes;
+  }
+  // Two notches up on the Range knob (0.5 at first), then a double-click on
+  // it: one gesture each. Leaves the knob at its default.
+  void wheelAndDoubleClickTheRangeKnob() {
+    moveTo(240, 120);
+    sleepMs(100);
+    const size_t start = host->lineCount();
+    pointer.scroll(2);
+    ASSERT_TRUE(waitFor([&] { return gestureLines(2, start) == gesture("aa"); }, 10000))
+        << "the wheel: " << gestureLines(2, start);
+    sleepMs(500);  // past the burst's end
+    EXPECT_EQ(gestureLines(2, start), gesture("aa"));
+    const size_t clicked = host->lineCount();
+    pointer.doubleClick(240, 120);
+    // The first press is a drag that moves nothing; the second writes the default.
+    const std::string expected = (gesture("") == "" ? "" : "be") + gesture("a");
+    EXPECT_TRUE(waitFor([&] { return gestureLines(2, clicked) == expected; }, 10000))
+        << "the double-click: " << gestureLines(2, clicked);
+    sleepMs(300);
+    EXPECT_EQ(gestureLines(2, clicked), expected);
+  }
+
   XTestServer x;
   XTestPointer pointer{x};
   std::unique_ptr<WineHost> host;
@@ -401,6 +442,29 @@ TEST_F(WindowsPanel, PointerAndKeysWorkThePanelAndItsPixelsAreTheHeadlessOnes) {
   EXPECT_EQ(host->ask("origin"), "origin none");
   open();
   expectShows(headless(), "reopened");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0);
+}
+
+TEST_F(WindowsPanel, TheWheelAndADoubleClickAreOneGestureEach) {
+  if (!options.clapId.empty()) GTEST_SKIP() << "a VST 2 and VST 3 test";
+  open();
+  wheelAndDoubleClickTheRangeKnob();
+  EXPECT_FLOAT_EQ(host->get(2), 0.5f);
+  // A wheel turn the host passes on (VST 2's host: the message to the
+  // panel's window; VST 3's: IPlugView::onWheel): one notch down.
+  size_t start = host->lineCount();
+  EXPECT_EQ(firstWord(host->ask("wheel -1")), "wheel");
+  EXPECT_TRUE(waitFor([&] { return gestureLines(2, start) == gesture("a"); }, 10000)) << gestureLines(2, start);
+  EXPECT_NEAR(host->get(2), 0.48f, 1e-6f);
+  // The wheel over no control moves nothing.
+  moveTo(300, 300);
+  sleepMs(100);
+  start = host->lineCount();
+  pointer.scroll(2);
+  EXPECT_EQ(firstWord(host->ask("wheel 1")), "wheel");
+  sleepMs(500);
+  for (int index = 0; index < 9; ++index) EXPECT_EQ(gestureLines(index, start), "") << index;
   EXPECT_EQ(host->ask("quit"), "quit");
   EXPECT_EQ(host->exitStatus(15000), 0);
 }
@@ -524,6 +588,14 @@ TEST_F(WindowsClapPanel, ADragReachesTheHostBetweenGesturesAndHostValuesMoveTheP
   EXPECT_EQ(host->ask("origin"), "origin none");
   open();
   expectShows(headlessPanelPicture(options.panelDir, {{2, float(0.5 + 60.0 / 160.0)}, {4, 0.25f}}), "clap-reopened");
+  EXPECT_EQ(host->ask("quit"), "quit");
+  EXPECT_EQ(host->exitStatus(15000), 0) << "a host call broke its thread rule";
+}
+
+TEST_F(WindowsClapPanel, TheWheelAndADoubleClickAreOneGestureEach) {
+  open();
+  wheelAndDoubleClickTheRangeKnob();
+  EXPECT_NEAR(clapGet(2), clapValue(2, 0.5), 1e-6);
   EXPECT_EQ(host->ask("quit"), "quit");
   EXPECT_EQ(host->exitStatus(15000), 0) << "a host call broke its thread rule";
 }

@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/formats/clap/ClapTestHost.h"
@@ -209,6 +210,41 @@ TEST_F(ClapPanelX11, TheHostsScaleAndTheUsersResizeSizeThePanel) {
   runLoop(3);
   EXPECT_EQ(x.size(panelWindow()), std::make_pair(640, 395));
   gui->destroy(p);
+}
+
+// The events the panel sent, short: "b2 v2 e2" for a gesture with one value.
+std::string summary(const std::vector<OutputEvent>& events) {
+  std::string s;
+  for (const OutputEvent& e : events) {
+    s += e.type == kEventParamGestureBegin ? "b" : e.type == kEventParamGestureEnd ? "e" : "v";
+    s += std::to_string(e.paramId) + " ";
+  }
+  return s;
+}
+
+TEST_F(ClapPanelX11, TheWheelAndADoubleClickAreOneGestureEach) {
+  open();
+  ASSERT_NE(panelWindow(), 0u);
+  runLoop(5);
+  XTestPointer pointer{x, kLeft, kTop};
+  // Two notches up on the Range knob: one gesture, a value a notch.
+  pointer.moveTo(240, 120);
+  runLoop(2);
+  pointer.scroll(2);
+  runLoop(40);  // the burst ends once no notch has come for a while
+  EXPECT_EQ(summary(out.events), "b2 v2 v2 e2 ");
+  ASSERT_EQ(out.events.size(), 4u);
+  EXPECT_NEAR(out.events[2].value, clapValue(2, 0.54f), 1e-4);
+  // A double-click: the first press is a drag that moves nothing, the
+  // second writes the default as a gesture of its own.
+  out.events.clear();
+  pointer.doubleClick(240, 120);
+  runLoop(10);
+  EXPECT_EQ(summary(out.events), "b2 e2 b2 v2 e2 ");
+  ASSERT_EQ(out.events.size(), 5u);
+  EXPECT_DOUBLE_EQ(out.events[3].value, clapValue(2, 0.5f));
+  EXPECT_DOUBLE_EQ(clap.value(2), clapValue(2, 0.5f));
+  EXPECT_TRUE(host.violations().empty());
 }
 
 TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <thread>
 
 #include "tests/formats/vst3/Vst3TestHost.h"
@@ -206,6 +208,46 @@ TEST_F(Vst3PanelX11, APointerDragEditsTheKnobsParameterBetweenBeginAndEnd) {
   }
   EXPECT_FLOAT_EQ(float(last), 0.5f + 60.0f / 160.0f);
   EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kRange), last);
+}
+
+TEST_F(Vst3PanelX11, TheWheelAndADoubleClickAreOneGestureEach) {
+  ASSERT_EQ(openView(top), kResultOk);
+  runFor(5);
+  effect.handler.clear();
+  XTestPointer pointer{x, kLeft, kTop};
+  auto summary = [&] {
+    std::string s;
+    for (const auto& call : effect.handler.calls()) s += call.what.substr(0, 1) + std::to_string(call.id) + " ";
+    return s;
+  };
+  // Real wheel notches over the Range knob: one gesture, a write a notch.
+  pointer.moveTo(240, 120);
+  runFor(2);
+  pointer.scroll(2);
+  runFor(40);  // the burst ends once no notch has come for a while
+  EXPECT_EQ(summary(), "b2 p2 p2 e2 ");
+  EXPECT_NEAR(effect.controller->getParamNormalized(kRange), 0.54, 1e-6);
+  // A host that passes on the wheel through the view: the knob under the pointer.
+  effect.handler.clear();
+  EXPECT_EQ(view->onWheel(-1.0f), kResultTrue);
+  runFor(40);
+  EXPECT_EQ(summary(), "b2 p2 e2 ");
+  EXPECT_NEAR(effect.controller->getParamNormalized(kRange), 0.52, 1e-6);
+  pointer.moveTo(300, 300);  // over no knob
+  runFor(2);
+  EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
+  pointer.moveTo(240, 120);
+  runFor(2);
+  EXPECT_EQ(view->onWheel(std::numeric_limits<float>::quiet_NaN()), kResultFalse);
+  EXPECT_EQ(view->onWheel(0.0f), kResultFalse);
+  EXPECT_NEAR(effect.controller->getParamNormalized(kRange), 0.52, 1e-6);
+  // A double-click: the first press is a drag that moves nothing, the second
+  // writes the default between a begin and an end of its own.
+  effect.handler.clear();
+  pointer.doubleClick(240, 120);
+  runFor(10);
+  EXPECT_EQ(summary(), "b2 e2 b2 p2 e2 ");
+  EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kRange), 0.5);
 }
 
 TEST_F(Vst3PanelX11, TheHostsChangesMoveTheKnobAsTheVst2PanelDrawsIt) {

@@ -16,6 +16,7 @@
 //   origin      the panel window's screen origin: "origin X Y" ("origin none" without one)
 //   get I       the controller's value of parameter I: "get I VALUE"
 //   set I VALUE setParamNormalized, on the UI thread as the format wants: "set"
+//   wheel N     IPlugView::onWheel(N), as a host passes on its window's wheel: "wheel taken" or "wheel refused"
 //   destroy     destroys the top-level window, view still attached: "destroy"
 //   quit        the view closed, the instance terminated and released: "quit"
 // End of input quits too.
@@ -179,6 +180,9 @@ void runCommand(const std::string& line) {
   } else if (command == "set") {
     effect->controller->setParamNormalized(ParamID(index), double(value));
     say("set");
+  } else if (command == "wheel") {
+    // A wheel turn the host's own window got, passed on through the view.
+    say("wheel %s", view != nullptr && view->onWheel(float(index)) == kResultTrue ? "taken" : "refused");
   } else if (command == "destroy") {
     if (topWindow != nullptr) DestroyWindow(topWindow);
     say("destroy");

@@ -65,6 +65,35 @@ TEST_F(Lv2UiX11, APointerDragWritesTheKnobsPortBetweenTouches) {
   EXPECT_FLOAT_EQ(last, 24.0f + 48.0f * 60.0f / 160.0f);
 }
 
+TEST_F(Lv2UiX11, TheWheelAndADoubleClickAreOneTouchEach) {
+  handle = instantiate(top);
+  ASSERT_NE(handle, nullptr);
+  idleFor(5);
+  auto summary = [&] {
+    std::string s;
+    for (const HostEvent& e : host.events) {
+      s += e.kind == HostEvent::TouchOn ? "on" : e.kind == HostEvent::TouchOff ? "off" : "w";
+      s += std::to_string(e.port) + " ";
+    }
+    return s;
+  };
+  // Two notches up on the Range knob: one touch, a write a notch.
+  moveTo(240, 120);
+  idleFor(2);
+  pointer.scroll(2);
+  idleFor(40);  // the burst ends once no notch has come for a while
+  EXPECT_EQ(summary(), "on2 w2 w2 off2 ");
+  EXPECT_NEAR(host.writesTo(2).back(), plainFromValue(2, 0.54f), 1e-4f);
+  // A double-click: the first press is a drag that moves nothing, the second
+  // writes the default inside a touch of its own.
+  host.events.clear();
+  pointer.doubleClick(240, 120);
+  idleFor(10);
+  EXPECT_EQ(summary(), "on2 off2 on2 w2 off2 ");
+  ASSERT_FALSE(host.writesTo(2).empty());
+  EXPECT_FLOAT_EQ(host.writesTo(2).back(), 24.0f);
+}
+
 TEST_F(Lv2UiX11, PortEventsMoveTheKnobAndTheDisplayAsTheHeadlessPanelDraws) {
   handle = instantiate(top);
   ASSERT_NE(handle, nullptr);
