@@ -23,43 +23,25 @@
 // End of input quits too.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "tests/formats/clap/ClapTestHost.h"
+#include "tests/windows/PanelHostShell.h"
 
 namespace {
 
 using namespace gyrelle::testing;
 
-constexpr int kTopLeft = 100, kTopTop = 60;
-constexpr UINT kCommandMessage = WM_APP + 1;
-
-std::mutex outputLock;
 std::unique_ptr<ClapLibrary> library;
 std::unique_ptr<ClapTestHost> host;
 std::unique_ptr<ClapInstanceHandle> clap;
 const ClapPluginGui* gui = nullptr;
 const ClapPluginTimerSupport* timers = nullptr;
-HWND topWindow = nullptr;
-HWND commandWindow = nullptr;
 bool guiOpen = false;
 int32_t flushesSeen = 0;
-
-void say(const char* format, ...) {
-  std::lock_guard<std::mutex> lock(outputLock);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stdout, format, args);
-  va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 // Main thread: a flush carrying `events`, its output printed.
 void flush(const InputEvents& events) {
@@ -72,18 +54,6 @@ void flush(const InputEvents& events) {
   }
 }
 
-// Main thread, every 20 ms: what a host's run loop does for the plug-in.
-// UI thread: the host's window takes a client area of width × height.
-void fitTopWindow(int width, int height) {
-  if (topWindow == nullptr || width <= 0 || height <= 0) return;
-  RECT frame{0, 0, width, height};
-  AdjustWindowRect(&frame, DWORD(GetWindowLongA(topWindow, GWL_STYLE)), FALSE);
-  SetWindowPos(topWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
-
 std::pair<uint32_t, uint32_t> resizeSeen{0, 0};
 
 void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -91,7 +61,7 @@ void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
   const std::pair<uint32_t, uint32_t> requested = host->requestedSize();
   if (requested != resizeSeen) {
     resizeSeen = requested;
-    fitTopWindow(int(requested.first), int(requested.second));
+    fitHostWindow(int(requested.first), int(requested.second));
   }
   if (guiOpen) {
     for (const ClapTestHost::Timer& t : host->timers()) timers->onTimer(clap->plugin(), t.id);
@@ -101,23 +71,6 @@ void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
     flushesSeen = requests;
     flush(InputEvents());
   }
-}
-
-LRESULT CALLBACK topWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY && hwnd == topWindow) topWindow = nullptr;
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-HWND makeTopWindow() {
-  RECT frame{kTopLeft, kTopTop, kTopLeft + 512, kTopTop + 316};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRect(&frame, style, FALSE);
-  HWND window = CreateWindowExA(0, "GyrelleClapPanelHost", "Gyrelle CLAP panel host", style, frame.left, frame.top,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  return window;
 }
 
 void closeGui() {
@@ -134,13 +87,13 @@ void runCommand(const std::string& line) {
   const ClapPlugin* p = clap->plugin();
   if (command == "open") {
     uint32_t width = 0, height = 0;
-    bool opened = topWindow != nullptr && gui->create(p, "win32", false);
+    bool opened = hostWindow() != nullptr && gui->create(p, "win32", false);
     if (opened) {
       gui->getSize(p, &width, &height);
-      fitTopWindow(int(width), int(height));
+      fitHostWindow(int(width), int(height));
       ClapWindow parent{};
       parent.api = "win32";
-      parent.win32 = topWindow;
+      parent.win32 = hostWindow();
       opened = gui->setParent(p, &parent) && gui->show(p);
       if (!opened) gui->destroy(p);
     }
@@ -153,30 +106,9 @@ void runCommand(const std::string& line) {
     uint32_t width = 0, height = 0;
     gui->getSize(p, &width, &height);
     say("scale %d %u %u", answer ? 1 : 0, unsigned(width), unsigned(height));
-  } else if (command == "panel") {
-    RECT client{0, 0, 0, 0};
-    HWND panel = panelWindow();
-    if (panel != nullptr && GetClientRect(panel, &client)) {
-      say("panel %ld %ld", long(client.right), long(client.bottom));
-    } else {
-      say("panel none");
-    }
-  } else if (command == "dpi") {
-    HWND panel = panelWindow();
-    RECT suggested{0, 0, 0, 0};
-    if (panel != nullptr) SendMessageA(panel, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(index, index), LPARAM(&suggested));
-    say("dpi");
   } else if (command == "close") {
     closeGui();
     say("close");
-  } else if (command == "origin") {
-    HWND panel = topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr;
-    POINT origin{0, 0};
-    if (panel != nullptr && ClientToScreen(panel, &origin)) {
-      say("origin %ld %ld", long(origin.x), long(origin.y));
-    } else {
-      say("origin none");
-    }
   } else if (command == "get") {
     say("get %d %.9g", index, clap->value(ClapId(index)));
   } else if (command == "range") {
@@ -188,9 +120,6 @@ void runCommand(const std::string& line) {
     events.value(0, ClapId(index), value);
     flush(events);
     say("set");
-  } else if (command == "destroy") {
-    if (topWindow != nullptr) DestroyWindow(topWindow);
-    say("destroy");
   } else if (command == "quit") {
     closeGui();
     clap.reset();
@@ -199,38 +128,6 @@ void runCommand(const std::string& line) {
   } else {
     say("unknown %s", line.c_str());
   }
-}
-
-LRESULT CALLBACK commandWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kCommandMessage) {
-    std::string* line = reinterpret_cast<std::string*>(lParam);
-    if (clap != nullptr) runCommand(*line);
-    delete line;
-    return 0;
-  }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-// The stdin thread: every command goes to the main thread.
-void readCommands() {
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
-    std::string line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string(line)));
-    if (line == "quit") return;
-  }
-  PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string("quit")));
-}
-
-void registerClass(const char* name, WNDPROC procedure) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
-  windowClass.lpszClassName = name;
-  RegisterClassA(&windowClass);
 }
 
 }  // namespace
@@ -254,21 +151,10 @@ int main(int argc, char** argv) {
   }
   gui = clap->extension<ClapPluginGui>(kExtGui);
   timers = clap->extension<ClapPluginTimerSupport>(kExtTimerSupport);
-  SetProcessDPIAware();
-  registerClass("GyrelleClapPanelHost", topWindowProcedure);
-  registerClass("GyrelleClapPanelHostCommands", commandWindowProcedure);
-  topWindow = makeTopWindow();
-  commandWindow = CreateWindowExA(0, "GyrelleClapPanelHostCommands", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-  SetTimer(nullptr, 0, 20, idleTimer);
-  say("ready %s", argv[2]);
-  std::thread reader(readCommands);
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  reader.join();
+  gyrelle::testing::PanelHostCommands commands;
+  commands.run = runCommand;
+  commands.live = [] { return clap != nullptr; };
+  gyrelle::testing::runPanelHost("Gyrelle CLAP panel host", std::string("ready ") + argv[2], commands, idleTimer);
   const bool clean = host->violations().empty();
   host.reset();
   library.reset();

@@ -22,37 +22,23 @@
 // End of input quits too.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/windows/PanelHostShell.h"
 
 namespace {
 
+using gyrelle::testing::fitHostWindow;
+using gyrelle::testing::hostPanelWindow;
+using gyrelle::testing::hostWindow;
+using gyrelle::testing::say;
+
 using namespace gyrelle::vst3;
 
-constexpr int kTopLeft = 100, kTopTop = 60;  // where the host's window sits on the screen
-constexpr UINT kCommandMessage = WM_APP + 1;
-
-std::mutex outputLock;
 gyrelle::testing::Vst3Effect* effect = nullptr;
 IPlugView* view = nullptr;
-HWND topWindow = nullptr;
-HWND commandWindow = nullptr;  // message-only: commands reach it inside modal loops too
-
-// Any thread: one whole line on stdout, flushed, never interleaved with another.
-void say(const char* format, ...) {
-  std::lock_guard<std::mutex> lock(outputLock);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stdout, format, args);
-  va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 // The host's side of the controller's edits: printed as they come.
 class PrintingHandler final : public IComponentHandler {
@@ -81,24 +67,13 @@ class PrintingHandler final : public IComponentHandler {
   tresult GYRELLE_VST3_CALL restartComponent(int32_t) override { return kResultOk; }
 };
 
-// UI thread: the host's window takes a client area of width × height.
-void fitTopWindow(int width, int height) {
-  if (topWindow == nullptr || width <= 0 || height <= 0) return;
-  RECT area{0, 0, width, height};
-  AdjustWindowRect(&area, DWORD(GetWindowLongA(topWindow, GWL_STYLE)), FALSE);
-  SetWindowPos(topWindow, nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HWND panelWindow() { return topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr; }
-
 // The test host's frame, which also sizes the host's window and says so.
 class SizingFrame final : public gyrelle::testing::HostFrame {
  public:
   tresult GYRELLE_VST3_CALL resizeView(IPlugView* resized, ViewRect* newSize) override {
     if (newSize != nullptr) {
       say("sizewindow %d %d", int(newSize->right - newSize->left), int(newSize->bottom - newSize->top));
-      fitTopWindow(newSize->right - newSize->left, newSize->bottom - newSize->top);
+      fitHostWindow(newSize->right - newSize->left, newSize->bottom - newSize->top);
     }
     return HostFrame::resizeView(resized, newSize);
   }
@@ -106,23 +81,6 @@ class SizingFrame final : public gyrelle::testing::HostFrame {
 
 PrintingHandler handler;
 SizingFrame frame;
-
-LRESULT CALLBACK topWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY && hwnd == topWindow) topWindow = nullptr;
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-HWND makeTopWindow() {
-  RECT area{kTopLeft, kTopTop, kTopLeft + 512, kTopTop + 316};
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  AdjustWindowRect(&area, style, FALSE);
-  HWND window = CreateWindowExA(0, "GyrelleViewHost", "Gyrelle VST 3 host", style, area.left, area.top,
-                                area.right - area.left, area.bottom - area.top, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  return window;
-}
 
 void closeView() {
   if (view == nullptr) return;
@@ -144,37 +102,16 @@ void runCommand(const std::string& line) {
     view = effect->controller->createView("editor");
     tresult answer = kResultFalse;
     ViewRect size{};
-    if (view != nullptr && topWindow != nullptr && view->isPlatformTypeSupported("HWND") == kResultTrue) {
+    if (view != nullptr && hostWindow() != nullptr && view->isPlatformTypeSupported("HWND") == kResultTrue) {
       view->setFrame(&frame);
       view->getSize(&size);
-      fitTopWindow(size.right - size.left, size.bottom - size.top);
-      answer = view->attached(topWindow, "HWND");
+      fitHostWindow(size.right - size.left, size.bottom - size.top);
+      answer = view->attached(hostWindow(), "HWND");
     }
     say("open %d %d %d", answer == kResultOk ? 1 : 0, int(size.right), int(size.bottom));
   } else if (command == "close") {
     closeView();
     say("close");
-  } else if (command == "origin") {
-    HWND panel = topWindow != nullptr ? GetWindow(topWindow, GW_CHILD) : nullptr;
-    POINT origin{0, 0};
-    if (panel != nullptr && ClientToScreen(panel, &origin)) {
-      say("origin %ld %ld", long(origin.x), long(origin.y));
-    } else {
-      say("origin none");
-    }
-  } else if (command == "panel") {
-    RECT client{0, 0, 0, 0};
-    HWND panel = panelWindow();
-    if (panel != nullptr && GetClientRect(panel, &client)) {
-      say("panel %ld %ld", long(client.right), long(client.bottom));
-    } else {
-      say("panel none");
-    }
-  } else if (command == "dpi") {
-    HWND panel = panelWindow();
-    RECT suggested{0, 0, 0, 0};
-    if (panel != nullptr) SendMessageA(panel, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(index, index), LPARAM(&suggested));
-    say("dpi");
   } else if (command == "get") {
     say("get %d %.9g", index, double(float(effect->controller->getParamNormalized(ParamID(index)))));
   } else if (command == "set") {
@@ -183,9 +120,6 @@ void runCommand(const std::string& line) {
   } else if (command == "wheel") {
     // A wheel turn the host's own window got, passed on through the view.
     say("wheel %s", view != nullptr && view->onWheel(float(index)) == kResultTrue ? "taken" : "refused");
-  } else if (command == "destroy") {
-    if (topWindow != nullptr) DestroyWindow(topWindow);
-    say("destroy");
   } else if (command == "quit") {
     closeView();
     delete effect;
@@ -195,39 +129,6 @@ void runCommand(const std::string& line) {
   } else {
     say("unknown %s", line.c_str());
   }
-}
-
-LRESULT CALLBACK commandWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kCommandMessage) {
-    std::string* line = reinterpret_cast<std::string*>(lParam);
-    if (effect != nullptr) runCommand(*line);
-    delete line;
-    return 0;
-  }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-// The stdin thread: every command goes to the UI thread, the only one the
-// controller may be called on.
-void readCommands() {
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
-    std::string line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string(line)));
-    if (line == "quit") return;
-  }
-  PostMessageA(commandWindow, kCommandMessage, 0, reinterpret_cast<LPARAM>(new std::string("quit")));
-}
-
-void registerClass(const char* name, WNDPROC procedure) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
-  windowClass.lpszClassName = name;
-  RegisterClassA(&windowClass);
 }
 
 }  // namespace
@@ -244,19 +145,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   effect->controller->setComponentHandler(&handler);
-  SetProcessDPIAware();
-  registerClass("GyrelleViewHost", topWindowProcedure);
-  registerClass("GyrelleViewHostCommands", commandWindowProcedure);
-  topWindow = makeTopWindow();
-  commandWindow = CreateWindowExA(0, "GyrelleViewHostCommands", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-  say("ready 0");
-  std::thread reader(readCommands);
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  reader.join();
+  gyrelle::testing::PanelHostCommands commands;
+  commands.run = runCommand;
+  commands.live = [] { return effect != nullptr; };
+  gyrelle::testing::runPanelHost("Gyrelle VST 3 host", "ready 0", commands, nullptr);
   return 0;
 }
