@@ -28,22 +28,6 @@ struct Build {
 const Build kBuilds[2] = {{"com.quillfen.gyrelle.mono", "gyrelle-mono", 1},
                           {"com.quillfen.gyrelle.stereo", "gyrelle-stereo", 2}};
 
-// A VST 2 value (0..1) as the CLAP parameter's value, in the panel's
-// units, by the parameters' own definitions.
-double clapValue(int32_t index, float vstValue) {
-  const double v = vstValue;
-  switch (index) {
-    case 0: return v < 0.25 ? 1.0 : v < 0.5 ? 2.0 : v < 0.75 ? 3.0 : 4.0;
-    case 1: return std::floor(8.0 * v + 0.5) + 2.0;
-    case 2: return 48.0 * v;
-    case 3: return (v < 0.5 ? -1.0 : 1.0) * (std::pow(1000.0, 2.0 * std::fabs(v - 0.5)) - 1.0) * 20.0 / 999.0;
-    case 4:
-    case 5: return 2.0 * v - 1.0;
-    case 6: return 10.0 + 80.0 * v;
-    default: return v > 0.0 ? 20.0 * std::log10(1.2 * v) : -90.0;
-  }
-}
-
 std::vector<std::vector<float>> signal(int32_t channels, size_t frames) {
   std::vector<std::vector<float>> in;
   for (int32_t ch = 0; ch < channels; ++ch) in.push_back(fixtureInput(ch, frames));

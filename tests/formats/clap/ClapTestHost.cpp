@@ -1,6 +1,7 @@
 #include "tests/formats/clap/ClapTestHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +11,20 @@
 namespace gyrelle::testing {
 
 std::string clapPath() { return GYRELLE_CLAP_PATH; }
+
+double clapValue(int32_t index, float vstValue) {
+  const double v = vstValue;
+  switch (index) {
+    case 0: return v < 0.25 ? 1.0 : v < 0.5 ? 2.0 : v < 0.75 ? 3.0 : 4.0;
+    case 1: return std::floor(8.0 * v + 0.5) + 2.0;
+    case 2: return 48.0 * v;
+    case 3: return (v < 0.5 ? -1.0 : 1.0) * (std::pow(1000.0, 2.0 * std::fabs(v - 0.5)) - 1.0) * 20.0 / 999.0;
+    case 4:
+    case 5: return 2.0 * v - 1.0;
+    case 6: return 10.0 + 80.0 * v;
+    default: return v > 0.0 ? 20.0 * std::log10(1.2 * v) : -90.0;
+  }
+}
 
 // ---- The library ----
 
