@@ -57,12 +57,15 @@ const void* GYRELLE_CLAP_CALL factory(const char* id) {
 }  // namespace
 }  // namespace gyrelle::clap
 
-#if defined(_WIN32)
-#define GYRELLE_CLAP_EXPORT __declspec(dllexport)
-#else
-#define GYRELLE_CLAP_EXPORT __attribute__((visibility("default")))
+// The linker's list (exports.map, exports.def) exports the entry and nothing
+// else; on Linux it can list only what the compiler left visible, and the
+// build hides everything by default. A constant at namespace scope has
+// internal linkage in C++: extern "C" keeps it a symbol of the library.
+#if !defined(_WIN32)
+#pragma GCC visibility push(default)
 #endif
-
-// A constant at namespace scope has internal linkage in C++: extern "C" keeps it exported.
-extern "C" GYRELLE_CLAP_EXPORT const gyrelle::clap::ClapPluginEntry clap_entry = {
+extern "C" const gyrelle::clap::ClapPluginEntry clap_entry = {
     gyrelle::clap::kClapVersion, gyrelle::clap::moduleInit, gyrelle::clap::moduleDeinit, gyrelle::clap::factory};
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif
