@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/StereoBlock.h"
 #include "engine/DenormalGuard.h"
 #include "engine/GrooveProcessor.h"
 #include "formats/clap/ClapAbi.h"
@@ -287,14 +288,9 @@ void BM_FormatCost(benchmark::State& state) {
   processor.setSampleRate(float(kRate));
   processor.writeParameter(kRenderLevel, settings[0]);
   processor.writeParameter(kNumGrooves, settings[1]);
-  std::vector<float> buffers[4];
-  for (auto& b : buffers) b.assign(kBlock, 0.0f);
-  for (int32_t i = 0; i < kBlock; ++i) {
-    buffers[0][size_t(i)] = 0.3f * std::sin(0.031f * float(i));
-    buffers[1][size_t(i)] = 0.3f * std::sin(0.047f * float(i));
-  }
-  float* ins[2] = {buffers[0].data(), buffers[1].data()};
-  float* outs[2] = {buffers[2].data(), buffers[3].data()};
+  StereoBlock block(kBlock);
+  float** ins = block.ins;
+  float** outs = block.outs;
   auto alone = [&] {
     DenormalGuard flush;
     processor.processStaged(ins, outs, kBlock);
@@ -311,7 +307,7 @@ void BM_FormatCost(benchmark::State& state) {
     instance->run(ins, outs);
     formatTime += threadSeconds() - middle;
     processorTime += middle - start;
-    benchmark::DoNotOptimize(buffers[2][0]);
+    benchmark::DoNotOptimize(block.buffers[2][0]);
   }
   const double audio = double(state.iterations()) * kBlock / kRate;
   state.counters["realtime_factor"] = audio / formatTime;

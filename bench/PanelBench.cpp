@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/StereoBlock.h"
 #include "editor/GrooveDisplay.h"
 #include "editor/PanelEditor.h"
 #include "formats/vst2/ChannelBuild.h"
@@ -49,14 +50,9 @@ void BM_PanelIdle(benchmark::State& state) {
     effect.dispatch(effEditIdle, 0, 0, nullptr, 0.0f);  // the first paint
     HeadlessWindow* window = platform.latestWindow();
 
-    std::vector<float> buffers[4];
-    for (auto& b : buffers) b.assign(kBlock, 0.0f);
-    for (int32_t i = 0; i < kBlock; ++i) {
-      buffers[0][size_t(i)] = 0.3f * std::sin(0.031f * float(i));
-      buffers[1][size_t(i)] = 0.3f * std::sin(0.047f * float(i));
-    }
-    float* ins[2] = {buffers[0].data(), buffers[1].data()};
-    float* outs[2] = {buffers[2].data(), buffers[3].data()};
+    StereoBlock block(kBlock);
+    float** ins = block.ins;
+    float** outs = block.outs;
 
     double panelSeconds = 0.0, audioSeconds = 0.0, clockMs = 0.0;
     int64_t played = 0, idles = 0;
