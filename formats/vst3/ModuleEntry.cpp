@@ -3,20 +3,27 @@
 // library's load notification records the module handle).
 #include "formats/vst3/PluginFactory.h"
 
-#ifdef _WIN32
-#define GYRELLE_VST3_EXPORT extern "C"
-#else
-#define GYRELLE_VST3_EXPORT extern "C" __attribute__((visibility("default")))
+// The linker's list (exports.map, exports.def) names the exports; on Linux it
+// can list only what the compiler left visible, and the build hides
+// everything by default.
+#if !defined(_WIN32)
+#pragma GCC visibility push(default)
 #endif
 
-// Any thread, after the entry: the factory with a reference for the caller.
-GYRELLE_VST3_EXPORT gyrelle::vst3::IPluginFactory* GYRELLE_VST3_CALL GetPluginFactory() {
-  return gyrelle::vst3::PluginFactory::acquire();
-}
+extern "C" {
 
-#ifndef _WIN32
+// Any thread, after the entry: the factory with a reference for the caller.
+gyrelle::vst3::IPluginFactory* GYRELLE_VST3_CALL GetPluginFactory() { return gyrelle::vst3::PluginFactory::acquire(); }
+
+#if !defined(_WIN32)
 // The host's loading thread. Entry and exit may come in pairs more than once;
 // nothing is set up or torn down by them.
-GYRELLE_VST3_EXPORT bool ModuleEntry(void*) { return true; }
-GYRELLE_VST3_EXPORT bool ModuleExit() { return true; }
+bool ModuleEntry(void*) { return true; }
+bool ModuleExit() { return true; }
+#endif
+
+}  // extern "C"
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
 #endif
