@@ -137,8 +137,6 @@ bool KnobView::onWheel(Canvas& canvas, PanelPoint, float notches, int32_t modifi
   return turnByWheel(canvas, notches, modifiers);
 }
 
-void KnobView::onWheelBurstEnded() { endWheelGesture(); }
-
 void KnobView::refresh(Canvas& canvas) {
   if (!dragging_) return;
   if ((canvas.readMouseButtons() & MouseLeft) == 0) {

@@ -32,7 +32,6 @@ class KnobView : public ValueWidget {
   void onDoubleClick(Canvas& canvas, PanelPoint where) override;
   // Ignored while a drag holds the knob.
   bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers) override;
-  void onWheelBurstEnded() override;
   void refresh(Canvas& canvas) override;
 
   // Stores the value and the text to show; draws nothing.

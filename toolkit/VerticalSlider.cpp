@@ -73,8 +73,6 @@ bool VerticalSlider::onWheel(Canvas& canvas, PanelPoint, float notches, int32_t 
   return turnByWheel(canvas, (style_ & SliderTopIsMinimum) ? -notches : notches, modifiers);
 }
 
-void VerticalSlider::onWheelBurstEnded() { endWheelGesture(); }
-
 void VerticalSlider::onMouseDown(Canvas& canvas, PanelPoint where) {
   if (!enabled_) return;
   int32_t buttons = canvas.readMouseButtons();

@@ -32,7 +32,6 @@ class VerticalSlider : public ValueWidget {
   void onMouseDown(Canvas& canvas, PanelPoint where) override;
   void onDoubleClick(Canvas& canvas, PanelPoint where) override;
   bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers) override;
-  void onWheelBurstEnded() override;
 
   virtual void setMaskedHandle(bool masked);
   virtual void setHandleOffset(PanelPoint offset);

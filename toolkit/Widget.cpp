@@ -95,7 +95,7 @@ bool ValueWidget::turnByWheel(Canvas& canvas, float notches, int32_t modifiers) 
   return true;
 }
 
-void ValueWidget::endWheelGesture() {
+void ValueWidget::onWheelBurstEnded() {
   if (!inWheelBurst_) return;
   inWheelBurst_ = false;
   if (listener != nullptr) listener->gestureEnded(this);

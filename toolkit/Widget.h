@@ -105,6 +105,8 @@ class ValueWidget : public Widget {
   void setWheelSteps(float coarse, float fine, bool snap);
   float wheelStep(int32_t modifiers) const;
   bool inWheelBurst() const { return inWheelBurst_; }
+  // Ends the listener's gesture that the burst's first notch began.
+  void onWheelBurstEnded() override;
 
   ValueListener* listener;  // not owned, may be null
   int32_t tag;
@@ -113,7 +115,6 @@ class ValueWidget : public Widget {
   // For widgets that take the wheel: the first notch of a burst begins the
   // listener's gesture, each notch moves the value and tells the listener.
   bool turnByWheel(Canvas& canvas, float notches, int32_t modifiers);
-  void endWheelGesture();
 
   bool enabled_ = true;
   float drawnValue_ = -1.0f;
