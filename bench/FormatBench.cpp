@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <lv2/core/lv2.h>
-#include <time.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/QuietHost.h"
 #include "bench/StereoBlock.h"
+#include "bench/ThreadClock.h"
 #include "engine/DenormalGuard.h"
 #include "engine/GrooveProcessor.h"
 #include "formats/clap/ClapAbi.h"
@@ -34,12 +35,6 @@ constexpr int32_t kBlock = 512;
 // Processor values of each case: render level and groove count.
 constexpr float kCases[2][2] = {{0.3f, 0.25f}, {0.85f, 1.0f}};
 const char* const kFormats[4] = {"VST 2", "LV2", "CLAP", "VST 3"};
-
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 void* load(const std::string& path, const char* symbol) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -57,10 +52,7 @@ class VstInstance : public FormatInstance {
  public:
   VstInstance(const float (&settings)[2]) {
     auto entry = reinterpret_cast<PluginEntryProc>(load(GYRELLE_PLUGIN_DIR "/gyrelle-stereo.so", "VSTPluginMain"));
-    effect = entry != nullptr ? entry([](AEffect*, int32_t op, int32_t, intptr_t, void*, float) -> intptr_t {
-      return op == audioMasterVersion ? 2400 : 0;
-    })
-                              : nullptr;
+    effect = entry != nullptr ? entry(&quietHost) : nullptr;
     if (effect == nullptr) return;
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, float(kRate));
     effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0.0f);

@@ -8,12 +8,13 @@
 // the audio's; `frames_per_s`, the animation frames drawn per second.
 // For the X server's share as well, run tools/panel/gyrelle-panel-cost.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/QuietHost.h"
 #include "bench/StereoBlock.h"
+#include "bench/ThreadClock.h"
 #include "editor/GrooveDisplay.h"
 #include "editor/PanelEditor.h"
 #include "formats/vst2/ChannelBuild.h"
@@ -28,16 +29,6 @@ using namespace gyrelle;
 
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
-
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-intptr_t quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 void BM_PanelIdle(benchmark::State& state) {
   const double idleRate = double(state.range(0));

@@ -7,10 +7,10 @@
 // 1's, measured in the same run. Argument: the scale in hundredths.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <map>
 
+#include "bench/QuietHost.h"
+#include "bench/ThreadClock.h"
 #include "formats/vst2/ChannelBuild.h"
 #include "formats/vst2/GrooveEffect.h"
 #include "formats/vst2/GuiEditor.h"
@@ -19,17 +19,6 @@
 namespace {
 
 using namespace gyrelle;
-
-intptr_t quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// The thread's CPU time: the machine may be shared, and opening waits for nothing.
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 // One open, first paint and close of the panel at `scale`, in CPU seconds.
 double openOnce(GrooveEffect& effect, float scale) {

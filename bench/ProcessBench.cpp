@@ -19,7 +19,6 @@
 // Every run states which frame loops (SSE2, or AVX2 with FMA) it measured;
 // --sse2 forces the SSE2 loops.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "engine/FrameKernels.h"
 #include "engine/FrameTransforms.h"
 #include "engine/DenormalGuard.h"
@@ -40,12 +40,6 @@ namespace {
 constexpr float kRate = 48000.0f;
 constexpr int32_t kSamplesPerIteration = 512;
 constexpr float kRenderLevels[] = {0.1f, 0.35f, 0.6f, 0.85f};  // overlap 2, 4, 8, 16
-
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
