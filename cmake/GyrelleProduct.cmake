@@ -1,8 +1,12 @@
 # The product's name, version and maker, written once: project() gives the
-# name and version, the vendor is here. The C++ side reads them from the
+# name and version, the vendor and its contact are here. The C++ side reads them from the
 # generated engine/ProductName.h, the Turtle and the package from these
 # variables.
 set(GYRELLE_VENDOR "QuillfenSoundSoftware")
+# Where users and packagers reach the maker: the plug-ins' metadata (LV2's
+# maintainer, VST 3's factory, CLAP's descriptor) and the package name these.
+set(GYRELLE_HOMEPAGE "https://quillfen.com/gyrelle")
+set(GYRELLE_CONTACT_EMAIL "gyrelle@quillfen.com")
 set(GYRELLE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 set(GYRELLE_EFFECT_NAME "${PROJECT_NAME} v${GYRELLE_VERSION_TEXT}")
 
