@@ -20,6 +20,10 @@ namespace {
 constexpr int32_t kMaxQueues = 4096;
 constexpr int32_t kMaxPointsPerQueue = 16384;
 
+// The ProcessContext fields process() reads (IProcessContextRequirements
+// bits): none, the effect follows no timeline.
+constexpr uint32_t kProcessContextNeeds = 0;
+
 bool isAudioMain(int32_t type, int32_t dir, int32_t index) {
   return type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
 }
@@ -159,6 +163,8 @@ tresult AudioComponent::canProcessSampleSize(int32_t symbolicSampleSize) {
 uint32_t AudioComponent::getLatencySamples() { return uint32_t(common::EffectCore::kLatencyFrames); }
 
 uint32_t AudioComponent::getTailSamples() { return uint32_t(common::EffectCore::kTailFrames); }
+
+uint32_t AudioComponent::getProcessContextRequirements() { return kProcessContextNeeds; }
 
 tresult AudioComponent::setupProcessing(ProcessSetup* setup) {
   if (setup == nullptr) return kInvalidArgument;
