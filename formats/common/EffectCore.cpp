@@ -10,6 +10,14 @@ EffectCore::EffectCore(int32_t channels) : processor_(channels), bypass_(channel
 
 void EffectCore::setBypassedNow(bool bypassed) { bypass_.jumpTo(bypassed); }
 
+void EffectCore::restoreBypass(bool bypassed, bool blocksMayRun) {
+  if (blocksMayRun) {
+    bypass_.setTarget(bypassed);
+  } else {
+    bypass_.jumpTo(bypassed);
+  }
+}
+
 void EffectCore::reset() {
   processor_.suspend();
   bypass_.clear();

@@ -38,6 +38,10 @@ class EffectCore {
   // While no block runs (the main thread while not processing, or the
   // audio thread between blocks): bypassed or not at once, the fade skipped.
   void setBypassedNow(bool bypassed);
+  // Main thread, a loaded state's bypass: at once while no block can run
+  // (`blocksMayRun` false), else from the next block on, faded as any
+  // switch is (the target is an atomic the blocks read).
+  void restoreBypass(bool bypassed, bool blocksMayRun);
   // While no block runs, as above: the stream starts again from silence,
   // the parameters stay.
   void reset();

@@ -183,16 +183,18 @@ tresult AudioComponent::setProcessing(TBool) { return kResultOk; }
 // --- State ---
 
 tresult AudioComponent::getState(IBStream* state) {
-  float values[kNumParams];
-  for (int32_t k = 0; k < kNumParams; ++k) values[k] = core().processor().readParameter(k);
-  return writeStateRecord(state, values);
+  common::SavedState saved;
+  for (int32_t k = 0; k < kNumParams; ++k) saved.values[k] = core().processor().readParameter(k);
+  saved.bypassed = core().bypassed();
+  return writeStateRecord(state, saved);
 }
 
 tresult AudioComponent::setState(IBStream* state) {
-  float values[kNumParams];
-  const tresult result = readStateRecord(state, values);
+  common::SavedState saved;
+  const tresult result = readStateRecord(state, saved);
   if (result != kResultOk) return result;
-  for (int32_t k = 0; k < kNumParams; ++k) core().processor().writeParameter(k, values[k]);
+  for (int32_t k = 0; k < kNumParams; ++k) core().processor().writeParameter(k, saved.values[k]);
+  core().restoreBypass(saved.bypassed, active_.load(std::memory_order_acquire));
   return kResultOk;
 }
 
