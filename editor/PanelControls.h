@@ -34,6 +34,10 @@ class PanelControls {
   // another monitor); `scale` is the new DPI over 96. A format whose host
   // sets the scale itself keeps the host's; by default nothing changes.
   virtual void windowDpiChanged(float scale) { (void)scale; }
+  // Panel thread: the host gave the panel's window another size, in device
+  // pixels (X11, a host that resizes the window it embeds, where the format
+  // let it: PanelEditor::letHostResize). By default nothing changes.
+  virtual void windowResized(int32_t width, int32_t height) { (void)width, (void)height; }
 };
 
 }  // namespace gyrelle

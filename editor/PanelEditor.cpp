@@ -169,6 +169,16 @@ void PanelEditor::buildWidgets() {
 
 void PanelEditor::panelDpiChanged(float scale) { controls_->windowDpiChanged(scale); }
 
+void PanelEditor::panelResized(int32_t width, int32_t height) { controls_->windowResized(width, height); }
+
+void PanelEditor::letHostResize() {
+  PanelWindow* window = frame != nullptr ? frame->platformWindow() : nullptr;
+  if (window == nullptr) return;
+  const PanelPixelSize smallest = panelPixelSize(kPanelScales[0]);
+  const PanelPixelSize largest = panelPixelSize(kPanelScales[kNumPanelScales - 1]);
+  window->setSizeRange(smallest.width, smallest.height, largest.width, largest.height);
+}
+
 void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);
   if (scale == scale_) return;

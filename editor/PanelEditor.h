@@ -70,6 +70,13 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   void idleWhileTracking() override;
   // UI thread, from the panel's window: goes to PanelControls::windowDpiChanged.
   void panelDpiChanged(float scale) override;
+  // UI thread, from the panel's window: goes to PanelControls::windowResized.
+  void panelResized(int32_t width, int32_t height) override;
+  // UI thread, while open: tells embedders (X11 size hints) that the window
+  // takes any size from the panel's at the smallest supported scale to its
+  // at the largest; the format then follows the host's sizes
+  // (PanelControls::windowResized).
+  void letHostResize();
   // UI thread: a wheel turn the host passed on (a format's own wheel call),
   // for the knob or slider under the pointer. True when one took it.
   bool wheelAtPointer(float notches);

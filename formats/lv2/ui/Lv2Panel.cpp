@@ -40,8 +40,14 @@ bool Lv2Panel::open(uintptr_t parent) {
   panel_.setScaleFactor(host_.scale > 0.0f ? chosenPanelScale(host_.scale) : desktopPanelScale(parent));
   panel_.openEditor(reinterpret_cast<void*>(parent));
   if (panel_.panelWindow() == 0) return false;
+  panel_.letHostResize();
   tellSize();
   return true;
+}
+
+// The host knows the size it gave: nothing is told back.
+void Lv2Panel::windowResized(int32_t width, int32_t height) {
+  panel_.setScaleFactor(panelScaleForSize(width, height));
 }
 
 void Lv2Panel::tellSize() {
