@@ -14,10 +14,14 @@ constexpr char kDescription[] =
 const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nullptr};
 const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
 
+// Where users reach the maker: its homepage, and its address for support.
+constexpr char kSupport[] = "mailto:" GYRELLE_CONTACT_EMAIL;
+
 const ClapPluginDescriptor kDescriptors[kPluginCount] = {
-    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription,
-     kMonoFeatures},
-    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription, kStereoFeatures},
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, GYRELLE_HOMEPAGE, "", kSupport,
+     GYRELLE_VERSION_TEXT, kDescription, kMonoFeatures},
+    {kClapVersion, kStereoId, kEffectName, kVendorName, GYRELLE_HOMEPAGE, "", kSupport, GYRELLE_VERSION_TEXT,
+     kDescription, kStereoFeatures},
 };
 
 }  // namespace
