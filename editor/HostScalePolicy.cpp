@@ -1,5 +1,6 @@
 #include "editor/HostScalePolicy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -44,11 +45,13 @@ void HostScalePolicy::followDesktop(uintptr_t parent) {
   if (!hostScaled_) take(desktopPanelScale(parent));
 }
 
+// A factor beyond a float's range would not convert: any above the largest
+// scale snaps to it anyway.
 bool HostScalePolicy::setHostScale(double factor) {
   if (!std::isfinite(factor) || factor <= 0.0) return false;
   hostScaled_ = true;
   const float before = scale();
-  take(chosenPanelScale(float(factor)));
+  take(chosenPanelScale(float(std::min(factor, 1e6))));
   if (scale() != before) askHostToResize();
   return true;
 }
@@ -71,11 +74,11 @@ intptr_t HostScalePolicy::open(PanelEditor& panel, void* parent) {
   return opened;
 }
 
-void HostScalePolicy::windowDpiChanged(float scale) {
+void HostScalePolicy::windowDpiChanged(float dpiScale) {
   if (hostScaled_ || panel_ == nullptr || panel_->panelWindow() == 0) return;
-  const float before = panel_->scaleFactor();
-  take(chosenPanelScale(scale));
-  if (scale_ != before) askHostToResize();
+  const float before = scale();
+  take(chosenPanelScale(dpiScale));
+  if (scale() != before) askHostToResize();
 }
 
 }  // namespace gyrelle
