@@ -29,9 +29,7 @@ float scaleFactorOption(const LV2_Options_Option* options, LV2_URID key, LV2_URI
 
 // The host learns every size the panel takes from ui:resize alone.
 Lv2Panel::Lv2Panel(const Lv2UiHost& host)
-    : host_(host),
-      phase_(GrooveMotion::kResetPhase),
-      panel_(this),
+    : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this),
       scalePolicy_(HostSizing::kHostIsTold, [this](PanelPixelSize size) { tellSize(size); }) {
   // Until the host's first port events, the ports hold their defaults.
   for (const ParameterInfo& p : kParameterTable) values_[p.index] = p.defaultValue;
