@@ -29,8 +29,9 @@ class PanelWindowEvents {
   // Windows: the window's DPI changed (WM_DPICHANGED, or its parent's
   // monitor); `scale` is the new DPI over 96. Ignored by default.
   virtual void windowDpiChanged(float scale) { (void)scale; }
-  // X11: someone else (the host embedding the window) gave the window
-  // another size, `width` x `height` device pixels. Ignored by default.
+  // X11, a window given a size range (PanelWindow::setSizeRange): the host
+  // embedding it gave it another size, `width` x `height` device pixels.
+  // Ignored by default.
   virtual void windowResized(int32_t width, int32_t height) { (void)width, (void)height; }
 };
 
@@ -54,7 +55,7 @@ class PanelWindow {
   // The window's pixel buffer; canvases on it present their changes when
   // they are destroyed.
   virtual PanelSurface& surface() = 0;
-  // An id for the window (the X window id, or a headless number), never 0.
+  // An id for the window (the X window id, the HWND, or a headless number), never 0.
   virtual uintptr_t id() const = 0;
   // Runs the window's queued events into `events` without waiting.
   virtual void pumpEvents(PanelWindowEvents& events) = 0;
@@ -81,7 +82,8 @@ class PanelWindow {
   // size in device pixels; the caller redraws it. Window thread.
   virtual void resize(int32_t width, int32_t height) = 0;
   // The sizes, in device pixels, the window lets its embedder give it
-  // (X11: the size hints embedders read); until called, only its own.
+  // (X11: the size hints embedders read, and the sizes the host gives are
+  // reported from then on: windowResized); until called, only its own.
   // Nothing where the platform has no such hints. Window thread.
   virtual void setSizeRange(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
     (void)minWidth, (void)minHeight, (void)maxWidth, (void)maxHeight;

@@ -296,9 +296,11 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
         break;
       }
       case XCB_CONFIGURE_NOTIFY: {
-        // Our own resizes come back with the surface's size; another is the host's.
+        // Only a window that offers a size range follows the host's sizes. Our
+        // own resizes come back with the surface's size; another is the host's.
         auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-        if (e->window != window_ || (e->width == surface_.width() && e->height == surface_.height())) break;
+        if (e->window != window_ || range_.minWidth <= 0) break;
+        if (e->width == surface_.width() && e->height == surface_.height()) break;
         hostResized_ = true;
         hostSize_ = PanelPoint{e->width, e->height};
         break;

@@ -10,10 +10,10 @@
 //
 // Scale: the host's ui:scaleFactor option where it gives one (at
 // instantiation or later through the options interface), else the
-// desktop's; every size the panel takes on its own is told through
-// ui:resize and the window's size hints. The hints offer the host every
-// size from the panel's at 1x to its at 3x: a host that resizes the window
-// gets the largest scale that fits, as VST 3 and CLAP hosts do.
+// desktop's (HostScalePolicy); every size the panel takes on its own is told
+// through ui:resize and the window's size hints. The hints offer the host
+// every size from the panel's at 1x to its at 3x: a host that resizes the
+// window gets the largest scale that fits, as VST 3 and CLAP hosts do.
 #pragma once
 
 #include <lv2/options/options.h>
@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "editor/HostScalePolicy.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
 #include "engine/EngineConstants.h"
@@ -34,7 +35,7 @@ struct Lv2UiHost {
   LV2UI_Controller controller = nullptr;
   const LV2UI_Touch* touch = nullptr;    // may be null
   const LV2UI_Resize* resize = nullptr;  // may be null
-  float scale = 0.0f;                     // the host's ui:scaleFactor; 0 when it gave none
+  float scale = 0.0f;                     // the host's ui:scaleFactor at instantiation; 0 when it gave none
   LV2_URID scaleFactorKey = 0;            // ui:scaleFactor and atom:Float as the host maps them; 0 unmapped
   LV2_URID floatType = 0;
 };
@@ -73,19 +74,18 @@ class Lv2Panel : public PanelControls {
   GrooveDisplayState grooveDisplayState() const override;
   // The panel's idle; an LV2 host needs nothing else to stay serviced.
   void trackingIdle() override { panel_.editorIdle(); }
-  // The host resized the window: the panel draws at the largest scale that fits.
-  void windowResized(int32_t width, int32_t height) override;
 
   PanelEditor& panel() { return panel_; }
 
  private:
   // Tells the host the panel's size, if it listens.
-  void tellSize();
+  void tellSize(PanelPixelSize size);
 
   Lv2UiHost host_;
   float values_[kNumParams];  // what the ports hold, as parameter values 0..1
   float phase_;                // the phase output port's last value
   PanelEditor panel_;
+  HostScalePolicy scalePolicy_;  // attached to panel_ from open on
 };
 
 }  // namespace gyrelle::lv2
