@@ -22,7 +22,10 @@ uint32_t getWord(const uint8_t* at) {
 
 // The length a record of `version` must have: exactly it for versions 1
 // and 2, at least it for later ones; 0 for no version.
-size_t lengthOf(uint32_t version) { return version == 1 ? kStateRecordV1Bytes : (version >= 2 ? kStateRecordV2Bytes : 0); }
+size_t lengthOf(uint32_t version) {
+  if (version == 0) return 0;
+  return version == 1 ? kStateRecordV1Bytes : kStateRecordV2Bytes;
+}
 
 }  // namespace
 

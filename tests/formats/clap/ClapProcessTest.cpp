@@ -207,7 +207,8 @@ TEST_P(ClapSound, RandomEventsInRandomBlocksLandOnTheirSamples) {
       timeline.push_back({uint32_t(random() % kFrames), info.id, value});
     }
   }
-  std::stable_sort(timeline.begin(), timeline.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+  std::stable_sort(timeline.begin(), timeline.end(),
+                   [](const auto& a, const auto& b) { return a.position < b.position; });
   auto render = [&](uint32_t seed) {
     std::mt19937 cuts(seed);
     ClapInstanceHandle clap(library, host, build.id);
