@@ -8,14 +8,15 @@
 #                                              vst3/ and clap/, and the same texts
 #   dist/gyrelle_VERSION_amd64.deb             the Debian package
 #   dist/SHA256SUMS
-# It installs what is missing, then builds what it needs: the product in
-# build/ (the product preset, or the tree already there when it is a
-# portable Release build, e.g. the release preset's), the Windows plug-ins in
-# build-win64/ and build-win32/ (their first configuration builds their
-# libraries from Debian's source packages, a few minutes) and the Debian
-# package in build-deb/. The archives hold the same bytes every time for the
-# same commit: their files are dated by the commit (SOURCE_DATE_EPOCH
-# overrides), sorted, owned by root, without the packer's own metadata.
+# It installs what is missing, then builds what it needs: the portable Linux
+# plug-ins in build-portable/ (the portable preset; its first configuration
+# builds FFTW and FreeType from Debian's source packages, a few minutes), the
+# Windows plug-ins in build-win64/ and build-win32/ (the same for their
+# libraries) and the Debian package from build/ (the product preset, unless
+# build/ is configured already, e.g. by the release preset). The archives
+# hold the same bytes every time for the same commit: their files are dated
+# by the commit (SOURCE_DATE_EPOCH overrides), sorted, owned by root, without
+# the packer's own metadata.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,26 +28,23 @@ version=$(sed -n 's/^project(Gyrelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 [ -n "$epoch" ] || { echo "release: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
 
-# The product for Linux, portable.
-cache=build/CMakeCache.txt
-if ! grep -qx 'GYRELLE_PORTABLE:BOOL=ON' "$cache" 2>/dev/null || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache"; then
-  cmake --preset product >/dev/null
-fi
-cmake --build build
+# The portable Linux plug-ins and the renderer.
+cmake --preset portable >/dev/null
+cmake --build --preset portable
 # The Windows plug-ins, without their tests.
 for target in win64 win32; do
   cmake --preset "$target" >/dev/null
   cmake --build --preset "$target" --target gyrelle_mono gyrelle_stereo gyrelle_vst3 gyrelle_clap
 done
-# The Debian package.
-cmake --preset deb >/dev/null
-cmake --build --preset deb
-cpack --preset deb >/dev/null
+# The Debian package, linking Debian's libraries.
+[ -f build/CMakeCache.txt ] || cmake --preset product >/dev/null
+cmake --build build
+cpack --preset release >/dev/null
 
 mkdir -p dist
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 tools/release/make-archives.sh "$version" "$epoch" "$stage" dist
-cp build-deb/package/gyrelle_"$version"_amd64.deb dist/
+cp build/package/gyrelle_"$version"_amd64.deb dist/
 (cd dist && sha256sum gyrelle-"$version"-linux-x86_64.tar.gz gyrelle-"$version"-windows.zip \
   gyrelle_"$version"_amd64.deb >SHA256SUMS && cat SHA256SUMS)

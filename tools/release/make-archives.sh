@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the built plug-ins into the two release archives:
 #   tools/release/make-archives.sh VERSION EPOCH STAGE_DIR OUT_DIR
-# takes build/ (Linux, portable), build-win64/ and build-win32/ as they are
+# takes build-portable/ (Linux), build-win64/ and build-win32/ as they are
 # built, lays each archive out in STAGE_DIR and writes
 # OUT_DIR/gyrelle-VERSION-linux-x86_64.tar.gz and gyrelle-VERSION-windows.zip.
 # The same files give the same bytes: every entry dated EPOCH, sorted by
@@ -40,12 +40,12 @@ normalise() {
 linux=gyrelle-$version-linux-x86_64
 rm -rf "${stage:?}/$linux"
 mkdir -p "$stage/$linux"
-plugins "$root/build" "$stage/$linux" so
-need "$root/build/lv2/gyrelle.lv2"
-need "$root/build/bin/gyrelle-render"
+plugins "$root/build-portable" "$stage/$linux" so
+need "$root/build-portable/lv2/gyrelle.lv2"
+need "$root/build-portable/bin/gyrelle-render"
 mkdir -p "$stage/$linux/lv2"
-cp -R "$root/build/lv2/gyrelle.lv2" "$stage/$linux/lv2/"
-cp "$root/build/bin/gyrelle-render" "$stage/$linux/"
+cp -R "$root/build-portable/lv2/gyrelle.lv2" "$stage/$linux/lv2/"
+cp "$root/build-portable/bin/gyrelle-render" "$stage/$linux/"
 texts INSTALL-linux.txt "$stage/$linux" INSTALL
 normalise "$stage/$linux"
 rm -f "$out/$linux.tar.gz"
