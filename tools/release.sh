@@ -20,7 +20,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools/setup.sh
+tools/setup.sh --sources
 tools/setup-windows.sh
 
 version=$(sed -n 's/^project(Gyrelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the Windows build needs beyond tools/setup.sh: the i386 architecture
-# (for Wine's 32-bit half) and the packages in tools/packages-windows.txt.
+# (for Wine's 32-bit half), Debian's source packages (its libraries are
+# built from them) and the packages in tools/packages-windows.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -11,4 +12,4 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   fi
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
-exec "$here/setup.sh" packages-windows.txt
+exec "$here/setup.sh" --sources packages-windows.txt

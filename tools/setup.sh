@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named lists in tools/ that are not
-# installed yet, and makes Debian's source packages reachable (a deb-src
-# entry), from which the plug-ins' FFTW and FreeType are built:
-#   tools/setup.sh [LIST...]      (default: packages.txt, what the product needs)
+# installed yet; with --sources it also makes Debian's source packages
+# reachable (a deb-src entry), from which the portable and the Windows
+# builds make their FFTW and FreeType:
+#   tools/setup.sh [--sources] [LIST...]   (default: packages.txt, what the product needs)
 # ./run.sh installs packages.txt; ./test.sh packages.txt and packages-test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+want_sources=0
+if [ "${1:-}" = --sources ]; then
+  want_sources=1
+  shift
+fi
 lists=("$@")
 [ ${#lists[@]} -gt 0 ] || lists=(packages.txt)
 missing=()
@@ -16,8 +22,10 @@ for list in "${lists[@]}"; do
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
   done < "$here/$list"
 done
-has_sources=0
-grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/ && has_sources=1
+has_sources=1
+if ((want_sources)) && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  has_sources=0
+fi
 if ((${#missing[@]} == 0 && has_sources)); then
   exit 0
 fi
