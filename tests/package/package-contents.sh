@@ -82,7 +82,7 @@ zcat "$root/usr/share/man/man1/gyrelle-render.1.gz" | grep -q -- '--keep-latency
   expect "the package has maintainer scripts: $(dpkg-deb -I "$deb" | grep -E 'inst|rm ')"
 
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
   said=$(grep -v -e '^running with root privileges is not recommended!$' -e '^N: Running as root' "$work/lintian.log" || true)
   [ -z "$said" ] || expect "lintian: $said"
 else
