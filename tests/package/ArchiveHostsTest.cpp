@@ -1,6 +1,7 @@
 // The plug-ins of an unpacked release archive, loaded from there as hosts
-// load them, each through its own format's interface, and run over the
-// recorded cases: every format's sound reproduces the recordings.
+// load them, each through its own format's interface: the VST 2, VST 3 and
+// CLAP plug-ins reproduce the recordings of every recorded case; the LV2
+// plug-ins (Linux) play as this build tree's VST 2 libraries do.
 // GYRELLE_ARCHIVE_ROOT names one platform's unpacked folder (vst/, vst3/ and
 // clap/ inside); without it there is nothing to check and the cases skip.
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 
 #include "tests/engine/OutputFixture.h"
 #include "tests/formats/clap/ClapTestHost.h"
+#ifndef _WIN32
+#include "tests/formats/lv2/LilvHost.h"
+#endif
 #include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/LoadedPlugin.h"
 
@@ -98,6 +102,32 @@ TEST_F(ArchiveHosts, TheClapPluginsReproduceTheRecordings) {
                      }));
   }
 }
+
+#ifndef _WIN32
+// The LV2 bundle through lilv, loaded from the archive alone: at its
+// defaults, each plug-in plays the recorded input as the VST 2 library of
+// this build tree does.
+TEST_F(ArchiveHosts, TheLv2BundlePlaysAsTheVst2Library) {
+  LilvBundle bundle((root_ + "/lv2/gyrelle.lv2/").c_str());
+  const struct {
+    const char* uri;
+    const char* vst2;
+    int32_t inputs;
+  } builds[] = {{"urn:quillfen:gyrelle:mono", "gyrelle-mono", 1}, {"urn:quillfen:gyrelle:stereo", "gyrelle-stereo", 2}};
+  for (const auto& build : builds) {
+    SCOPED_TRACE(build.uri);
+    std::vector<std::vector<float>> input;
+    for (int32_t ch = 0; ch < build.inputs; ++ch) input.push_back(fixtureInput(ch, 3 * 44100));
+    LilvEffect lv2(bundle, build.uri, kFixtureRate);
+    ASSERT_TRUE(lv2.valid());
+    lv2.activate();
+    Instance vst(build.vst2);
+    vst.start(kFixtureRate, kFixtureBlock);
+    EXPECT_EQ(lv2.run(input, kFixtureBlock), vst.run(input, kFixtureBlock));
+    lv2.deactivate();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace gyrelle::testing
