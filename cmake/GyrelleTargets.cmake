@@ -34,6 +34,9 @@ function(gyrelle_module target output)
   set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
   target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   gyrelle_portable_runtime(${target})
+  if(TARGET gyrelle_exception_globals)
+    target_link_libraries(${target} PRIVATE gyrelle_exception_globals)
+  endif()
   if(M_STAYS_LOADED)
     target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   endif()
@@ -45,10 +48,13 @@ endfunction()
 
 # With GYRELLE_PORTABLE, a Linux plug-in or program carries its C++ runtime
 # (libstdc++, whose symbols stay hidden in it) and is stripped outside debug
-# builds, so that it needs only the C library, libm, libgcc_s and X's libraries.
+# builds, so that it needs only the C library, libm, libgcc_s and X's
+# libraries. Unused sections go, and with them the runtime's references to
+# glibc functions newer than the code needs (arc4random, 2.36, from a
+# random_device that nothing calls).
 function(gyrelle_portable_runtime target)
   if(GYRELLE_PORTABLE AND NOT WIN32)
-    target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--exclude-libs,ALL
+    target_link_options(${target} PRIVATE -static-libstdc++ -Wl,--exclude-libs,ALL -Wl,--gc-sections
                         $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
   endif()
 endfunction()

@@ -4,8 +4,8 @@
 # - every plug-in links nothing beyond the C library, libm, libgcc_s and
 #   X's libxcb, carries no search path of its own, exports its format's
 #   entry points alone and needs no glibc symbol newer than 2.34 (the
-#   versions it needs are printed); the renderer may add libsndfile and
-#   libpng;
+#   versions it needs are printed); the renderer, a program, may add
+#   libsndfile, libpng and the loader it starts with;
 # - each resolves in a process with an empty environment (ldd);
 # - each loads and processes from there: our hosts of each format over the
 #   recorded cases (HOSTS_PROGRAM), Debian's lv2apply over the demo, and the
@@ -57,7 +57,7 @@ for ((i = 0; i < ${#plugins[@]}; i += 2)); do
   want=$(tr ' ' '\n' <<<"$entries" | sort | tr '\n' ' ')
   [ "$exported" = "$want" ] || expect "$file exports $exported(want $want)"
 done
-check_elf gyrelle-render $allowed libsndfile.so.1 libpng16.so.16
+check_elf gyrelle-render $allowed libsndfile.so.1 libpng16.so.16 ld-linux-x86-64.so.2
 newest=$(tr ' ' '\n' <<<"$versions" | grep . | sort -uV | tail -1)
 echo "glibc symbol versions needed: $(tr ' ' '\n' <<<"$versions" | grep . | sort -uV | tr '\n' ' ')"
 [ "$(printf '%s\n' "$newest" GLIBC_2.34 | sort -V | tail -1)" = GLIBC_2.34 ] || expect "$newest is newer than GLIBC_2.34"
