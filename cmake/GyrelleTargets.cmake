@@ -35,7 +35,11 @@ function(gyrelle_module target output)
   target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   gyrelle_portable_runtime(${target})
   if(TARGET gyrelle_exception_globals)
+    # The unwinder too: LV2 hosts and lv2lint count libgcc_s as a C++
+    # library. Its static copy finds a frame's unwind tables with glibc's
+    # _dl_find_object, which makes glibc 2.35 the oldest that loads it.
     target_link_libraries(${target} PRIVATE gyrelle_exception_globals)
+    target_link_options(${target} PRIVATE -static-libgcc)
   endif()
   if(M_STAYS_LOADED)
     target_link_options(${target} PRIVATE -Wl,-z,nodelete)

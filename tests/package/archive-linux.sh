@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The Linux release archive as a user gets it, unpacked into a fresh folder:
 #   archive-linux.sh DIST VERSION HOSTS_PROGRAM REFERENCE_BIN
-# - every plug-in links nothing beyond the C library, libm, libgcc_s and
-#   X's libxcb, carries no search path of its own, exports its format's
-#   entry points alone and needs no glibc symbol newer than 2.34 (the
+# - every plug-in links nothing beyond the C library, libm and X's libxcb, carries no search path of its own, exports its format's
+#   entry points alone and needs no glibc symbol newer than 2.35 (the
 #   versions it needs are printed); the renderer, a program, may add
-#   libsndfile, libpng and the loader it starts with;
+#   libgcc_s, libsndfile, libpng and the loader it starts with;
 # - each resolves in a process with an empty environment (ldd);
 # - each loads and processes from there: our hosts of each format over the
 #   recorded cases (HOSTS_PROGRAM), Debian's lv2apply over the demo, and the
@@ -35,7 +34,7 @@ plugins=(
   "vst3/Gyrelle.vst3/Contents/x86_64-linux/Gyrelle.so" "GetPluginFactory ModuleEntry ModuleExit"
   "clap/Gyrelle.clap" "clap_entry"
 )
-allowed="libc.so.6 libm.so.6 libgcc_s.so.1 libxcb.so.1"
+allowed="libc.so.6 libm.so.6 libxcb.so.1"
 versions=""
 check_elf() {  # FILE ALLOWED_NEEDED...
   local file=$1 name
@@ -57,10 +56,10 @@ for ((i = 0; i < ${#plugins[@]}; i += 2)); do
   want=$(tr ' ' '\n' <<<"$entries" | sort | tr '\n' ' ')
   [ "$exported" = "$want" ] || expect "$file exports $exported(want $want)"
 done
-check_elf gyrelle-render $allowed libsndfile.so.1 libpng16.so.16 ld-linux-x86-64.so.2
+check_elf gyrelle-render $allowed libgcc_s.so.1 libsndfile.so.1 libpng16.so.16 ld-linux-x86-64.so.2
 newest=$(tr ' ' '\n' <<<"$versions" | grep . | sort -uV | tail -1)
 echo "glibc symbol versions needed: $(tr ' ' '\n' <<<"$versions" | grep . | sort -uV | tr '\n' ' ')"
-[ "$(printf '%s\n' "$newest" GLIBC_2.34 | sort -V | tail -1)" = GLIBC_2.34 ] || expect "$newest is newer than GLIBC_2.34"
+[ "$(printf '%s\n' "$newest" GLIBC_2.35 | sort -V | tail -1)" = GLIBC_2.35 ] || expect "$newest is newer than GLIBC_2.35"
 
 # Loading and processing from the unpacked copy.
 env -i GYRELLE_ARCHIVE_ROOT="$top" "$hosts" --gtest_brief=1 || expect "our hosts could not run the archive's plug-ins"
@@ -74,5 +73,5 @@ cmp -s "$work/demo.wav" "$work/reference.wav" ||
 env -i LV2_PATH="$top/lv2" lv2apply -i "$work/reference.wav" -o "$work/lv2.wav" urn:quillfen:gyrelle:stereo ||
   expect "lv2apply could not run the stereo plug-in from the archive"
 [ "$(stat -c %s "$work/lv2.wav" 2>/dev/null || echo 0)" -gt 100000 ] || expect "lv2apply wrote no sound
-[ $fail -eq 0 ] && echo "the Linux archive's plug-ins need only the C library, libgcc_s and libxcb, and load and play from the unpacked copy"
+[ $fail -eq 0 ] && echo "the Linux archive's plug-ins need only the C library and libxcb, and load and play from the unpacked copy"
 exit $fail
