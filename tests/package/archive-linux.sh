@@ -22,7 +22,8 @@ top=$work/gyrelle-$version-linux-x86_64
 fail=0
 expect() { echo "FAIL: $*"; fail=1; }
 
-for file in INSTALL README.md LICENSE gyrelle-render; do
+for file in INSTALL README.md LICENSE gyrelle-render licenses/LICENSE-FreeType.txt licenses/LICENSE-FFTW.txt \
+            licenses/LICENSE-LiberationSans.txt licenses/LICENSE-DejaVuSans.txt; do
   [ -f "$top/$file" ] || expect "the archive has no $file"
 done
 # file, then its exported entry points
@@ -65,7 +66,7 @@ echo "glibc symbol versions needed: $(tr ' ' '\n' <<<"$versions" | grep . | sort
 env -i GYRELLE_ARCHIVE_ROOT="$top" "$hosts" --gtest_brief=1 || expect "our hosts could not run the archive's plug-ins"
 (cd "$work" && env -i "$top/gyrelle-render" --quiet --set speed=0.8 --demo "$work/demo.wav") ||
   expect "the archive's renderer could not render through vst/gyrelle-stereo.so"
-(cd "$work" && env -i "$top/gyrelle-render" --quiet --plugin "$top/vst/gyrelle-mono.so" --demo "$work/mono.wav") ||
+(cd "$work" && env -i "$top/gyrelle-render" --quiet --downmix --plugin "$top/vst/gyrelle-mono.so" --demo "$work/mono.wav") ||
   expect "the archive's renderer could not render through vst/gyrelle-mono.so"
 "$reference/gyrelle-render" --quiet --plugin "$reference/gyrelle-stereo.so" --set speed=0.8 --demo "$work/reference.wav"
 cmp -s "$work/demo.wav" "$work/reference.wav" ||

@@ -13,8 +13,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 here=$root/tools/release
 
 need() { [ -e "$1" ] || { echo "make-archives: $1 is missing (tools/release.sh builds it)" >&2; exit 1; }; }
+need_one() { need "$1"; echo "$1"; }
+# The licences of what the plug-ins carry inside them: the fonts, FreeType
+# (its FreeType License) and FFTW (GPL 2 or later), from the sources built.
+deps_src=$root/build-portable/deps/src
 texts() {  # the texts every archive carries; INSTALL from its template
   cp "$root/README.md" "$root/LICENSE" "$2/"
+  mkdir -p "$2/licenses"
+  cp "$root"/resources/fonts/LICENSE-*.txt "$2/licenses/"
+  cp "$(need_one "$deps_src"/freetype-*/docs/FTL.TXT)" "$2/licenses/LICENSE-FreeType.txt"
+  cp "$(need_one "$deps_src"/fftw3-*/COPYRIGHT)" "$2/licenses/LICENSE-FFTW.txt"
   sed -e "s/@VERSION@/$version/g" -e "s/@VERSION_TEXT@/$(cut -d. -f1,2 <<<"$version")/g" "$here/$1" >"$2/$3"
 }
 # Lays out one platform's plug-ins from build tree $1 into folder $2.
