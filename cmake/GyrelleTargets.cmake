@@ -18,7 +18,8 @@ endfunction()
 # FFTW keeps its planner tables for the life of the process, and they must
 # not vanish under another FFTW user. On Windows it is self-contained (the
 # toolchain links every program and DLL statically), so it needs only
-# system DLLs; on Linux too with GYRELLE_PORTABLE (gyrelle_portable_runtime).
+# system DLLs. On Linux with GYRELLE_PORTABLE it carries the C++ runtime and
+# the unwinder, and needs only libc, libm and, for the panel, libxcb.
 function(gyrelle_module target output)
   cmake_parse_arguments(M "STAYS_LOADED" "" "" ${ARGN})
   gyrelle_warnings(${target})
@@ -52,8 +53,7 @@ endfunction()
 
 # With GYRELLE_PORTABLE, a Linux plug-in or program carries its C++ runtime
 # (libstdc++, whose symbols stay hidden in it) and is stripped outside debug
-# builds, so that it needs only the C library, libm, libgcc_s and X's
-# libraries. Unused sections go, and with them the runtime's references to
+# builds; a plug-in (gyrelle_module) the unwinder too. Unused sections go, and with them the runtime's references to
 # glibc functions newer than the code needs (arc4random, 2.36, from a
 # random_device that nothing calls).
 function(gyrelle_portable_runtime target)
