@@ -58,7 +58,8 @@ TEST_F(ArchiveHosts, TheVst2LibrariesReproduceTheRecordings) {
 }
 
 // VST 3 parameters 0 to 8 take the VST 2 values; a write lands on the first
-// sample of the next block, as a host's automation point there does.
+// sample of the next block, as a host's automation point there does (the
+// host counts positions from the activation).
 TEST_F(ArchiveHosts, TheVst3ModuleReproducesTheRecordings) {
   Vst3Module module(root_ + kVst3Binary);
   ASSERT_TRUE(module.valid());
@@ -68,13 +69,15 @@ TEST_F(ArchiveHosts, TheVst3ModuleReproducesTheRecordings) {
     ASSERT_TRUE(effect.valid());
     effect.activate();
     std::vector<Automation> pending;
+    int64_t played = 0;
     expectRecordingReproduced(
         fixture, playFixture(
                      fixture, inputsOf(fixture),
-                     [&](int32_t index, float value) { pending.push_back({0, ParamID(index), value}); },
+                     [&](int32_t index, float value) { pending.push_back({played, ParamID(index), value}); },
                      [&](const std::vector<std::vector<float>>& input) {
                        auto out = effect.run(input, kFixtureBlock, pending);
                        pending.clear();
+                       played += int64_t(input[0].size());
                        return out;
                      }));
     effect.deactivate();

@@ -44,8 +44,9 @@ check_elf() {  # FILE ALLOWED_NEEDED...
   for name in $(readelf -d "$top/$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     [[ " $* " == *" $name "* ]] || expect "$file needs $name"
   done
-  readelf -d "$top/$file" | grep -q 'RPATH\|RUNPATH' && expect "$file has a library search path of its own"
-  objdump -T "$top/$file" | grep -q 'GLIBCXX\|CXXABI' && expect "$file needs the C++ runtime's symbols"
+  # (grep reads everything: with pipefail, an early exit would fail the pipe.)
+  readelf -d "$top/$file" | grep 'RPATH\|RUNPATH' >/dev/null && expect "$file has a library search path of its own"
+  objdump -T "$top/$file" | grep 'GLIBCXX\|CXXABI' >/dev/null && expect "$file needs the C++ runtime's symbols"
   versions+=" $(objdump -T "$top/$file" | grep -o 'GLIBC_[0-9.]*' | sort -u | tr '\n' ' ')"
   env -i ldd "$top/$file" | grep 'not found' && expect "$file does not resolve in an empty environment"
   return 0
@@ -73,6 +74,6 @@ cmp -s "$work/demo.wav" "$work/reference.wav" ||
   expect "the archive's demo differs from the one rendered with Debian's FFTW"
 env -i LV2_PATH="$top/lv2" lv2apply -i "$work/reference.wav" -o "$work/lv2.wav" urn:quillfen:gyrelle:stereo ||
   expect "lv2apply could not run the stereo plug-in from the archive"
-[ "$(stat -c %s "$work/lv2.wav" 2>/dev/null || echo 0)" -gt 100000 ] || expect "lv2apply wrote no sound
+[ "$(stat -c %s "$work/lv2.wav" 2>/dev/null || echo 0)" -gt 100000 ] || expect "lv2apply wrote no sound"
 [ $fail -eq 0 ] && echo "the Linux archive's plug-ins need only the C library and libxcb, and load and play from the unpacked copy"
 exit $fail

@@ -76,7 +76,7 @@ font() {  # FILES-LINE PACKAGE
 font "LiberationSans-Regular.ttf LiberationSans-Bold.ttf" fonts-liberation2
 font "DejaVuSans.ttf" fonts-dejavu-core
 # The manual page is the renderer's --help, made at build time.
-zcat "$root/usr/share/man/man1/gyrelle-render.1.gz" | grep -qF 'keep\-latency' ||
+zcat "$root/usr/share/man/man1/gyrelle-render.1.gz" | grep -F 'keep\-latency' >/dev/null ||
   expect "the manual page does not describe the renderer's options"
 [ -z "$(dpkg-deb -I "$deb" | grep -E '^ *(postinst|postrm|preinst|prerm) ')" ] ||
   expect "the package has maintainer scripts: $(dpkg-deb -I "$deb" | grep -E 'inst|rm ')"
