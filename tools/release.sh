@@ -13,10 +13,10 @@
 # builds FFTW and FreeType from Debian's source packages, a few minutes), the
 # Windows plug-ins in build-win64/ and build-win32/ (the same for their
 # libraries) and the Debian package from build/ (the product preset, unless
-# build/ is configured already, e.g. by the release preset). The archives
-# hold the same bytes every time for the same commit: their files are dated
-# by the commit (SOURCE_DATE_EPOCH overrides), sorted, owned by root, without
-# the packer's own metadata.
+# build/ is configured already, e.g. by the release preset). The archives,
+# and the package too, hold the same bytes every time for the same commit:
+# their files are dated by the commit (SOURCE_DATE_EPOCH overrides), sorted,
+# owned by root, without the packer's own metadata.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +27,8 @@ version=$(sed -n 's/^project(Gyrelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 [ -n "$epoch" ] || { echo "release: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+# CPack and help2man date what they write by it too.
+export SOURCE_DATE_EPOCH=$epoch
 
 # The portable Linux plug-ins and the renderer.
 cmake --preset portable >/dev/null
