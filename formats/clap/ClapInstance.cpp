@@ -55,18 +55,9 @@ bool ClapInstance::activate(double sampleRate, uint32_t, uint32_t) {
 
 void ClapInstance::deactivate() {
   if (!active()) return;
-  processing_.store(false, std::memory_order_release);
   active_.store(false, std::memory_order_release);
   core_.reset();
 }
-
-bool ClapInstance::startProcessing() {
-  if (!active()) return false;
-  processing_.store(true, std::memory_order_release);
-  return true;
-}
-
-void ClapInstance::stopProcessing() { processing_.store(false, std::memory_order_release); }
 
 // Between blocks: the stream starts again from silence, the values stay.
 void ClapInstance::reset() {

@@ -7,9 +7,9 @@
 //   audio thread: start/stop processing, reset, process, and flush while
 //     active (flush while inactive comes on the main thread).
 // Shared between them: the processor's parameter values (atomics in the
-// engine), `active_` and `processing_` (written by the host's ordered calls,
-// read anywhere), and the panel's edits (EditQueue: the main thread writes,
-// process or flush reads).
+// engine), `active_` (written by activate and deactivate on the main thread,
+// read by the audio thread's calls), and the panel's edits (EditQueue: the
+// main thread writes, process or flush reads).
 #pragma once
 
 #include <atomic>
@@ -47,8 +47,6 @@ class ClapInstance {
   bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
   void deactivate();
   // Audio thread.
-  bool startProcessing();
-  void stopProcessing();
   void reset();
   int32_t process(const ClapProcess* process);
   // Audio thread while active, main thread while not.
@@ -85,7 +83,6 @@ class ClapInstance {
   EditQueue edits_;
   bool gestureOpen_[kParamCount] = {};  // the reporting call's: begins told to the host
   std::atomic<bool> active_{false};
-  std::atomic<bool> processing_{false};
   std::unique_ptr<ClapGui> gui_;
 };
 
