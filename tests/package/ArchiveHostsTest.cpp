@@ -3,7 +3,8 @@
 // CLAP plug-ins reproduce the recordings of every recorded case; the LV2
 // plug-ins (Linux) play as this build tree's VST 2 libraries do.
 // GYRELLE_ARCHIVE_ROOT names one platform's unpacked folder (vst/, vst3/ and
-// clap/ inside); without it there is nothing to check and the cases skip.
+// clap/ inside); the archive checks (archive-linux.sh, archive-windows.sh)
+// set it, and without it every case fails.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +37,7 @@ class ArchiveHosts : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* root = std::getenv("GYRELLE_ARCHIVE_ROOT");
-    if (root == nullptr || *root == '\0') GTEST_SKIP() << "GYRELLE_ARCHIVE_ROOT names no unpacked archive";
+    if (root == nullptr || *root == '\0') GTEST_FAIL() << "GYRELLE_ARCHIVE_ROOT names no unpacked archive";
     root_ = root;
   }
   std::string root_;
