@@ -7,6 +7,8 @@ set(GYRELLE_VENDOR "QuillfenSoundSoftware")
 # maintainer, VST 3's factory, CLAP's descriptor) and the package name these.
 set(GYRELLE_HOMEPAGE "https://quillfen.com/gyrelle")
 set(GYRELLE_CONTACT_EMAIL "gyrelle@quillfen.com")
+# The day this version was released, as the Debian package's changelog dates it.
+set(GYRELLE_RELEASE_DATE "Sun, 13 Dec 2026 12:00:00 +0000")
 set(GYRELLE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 set(GYRELLE_EFFECT_NAME "${PROJECT_NAME} v${GYRELLE_VERSION_TEXT}")
 
