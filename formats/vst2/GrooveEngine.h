@@ -1,4 +1,4 @@
-// The effect as a VST 2 instance: owns the format-free processor and
+// The effect as a VST 2 instance: owns the effect every format wraps and
 // forwards the host's parameter writes, blocks, rate and suspend to it;
 // adds the programs and their names, and the effect's texts.
 #pragma once
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "formats/vst2/ChannelBuild.h"
-#include "engine/GrooveProcessor.h"
+#include "formats/common/EffectCore.h"
 #include "formats/vst2/ProgramBank.h"
 #include "formats/vst2/HostedEffectEx.h"
 
@@ -14,7 +14,6 @@ namespace gyrelle {
 
 class GrooveEngine : public HostedEffectEx {
  public:
-  static constexpr int32_t kStagingFrames = GrooveProcessor::kStagingFrames;
   static constexpr int32_t kMaxChannels = GrooveProcessor::kMaxChannels;
 
   // Host thread that loads the instance.
@@ -44,16 +43,20 @@ class GrooveEngine : public HostedEffectEx {
   bool copyProductText(char* text) override;
 
   // Any thread (the panel's groove display): the live groove state.
-  int32_t currentGrooveCount() const { return processor.currentGrooveCount(); }
-  int32_t currentOverlap() const { return processor.currentOverlap(); }
-  float currentGroovePhase() const { return processor.currentGroovePhase(); }
+  int32_t currentGrooveCount() const { return processor().currentGrooveCount(); }
+  int32_t currentOverlap() const { return processor().currentOverlap(); }
+  float currentGroovePhase() const { return processor().currentGroovePhase(); }
   // Any thread.
-  float engineSampleRate() const { return processor.sampleRate(); }
+  float engineSampleRate() const { return processor().sampleRate(); }
 
  private:
+  GrooveProcessor& processor() { return effect.processor(); }
+  const GrooveProcessor& processor() const { return effect.processor(); }
+
   const char* const productSuffix;
   ProgramBank programs;
-  GrooveProcessor processor;
+  // VST 2 has no bypass of its own: the spare opcode stays unanswered.
+  common::EffectCore effect;
 };
 
 }  // namespace gyrelle
