@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/EngineConstants.h"
 #include "engine/ParameterTable.h"
 
 namespace gyrelle::lv2 {
@@ -12,6 +11,7 @@ namespace gyrelle::lv2 {
 namespace {
 // The effect takes blocks of a signed length: a longer run is cut.
 constexpr uint32_t kLongestPiece = uint32_t(std::numeric_limits<int32_t>::max());
+float* from(float* buffer, uint32_t offset) { return buffer != nullptr ? buffer + offset : nullptr; }
 }  // namespace
 
 // LV2 shows its host no bypass of its own: hosts bypass the plug-in themselves.
@@ -29,7 +29,7 @@ void Lv2Effect::connectPort(uint32_t index, void* location) {
   } else if (index == kGroovePhasePort) {
     groovePhase = static_cast<float*>(location);
   } else if (index >= kFirstAudioPort && index < kFirstAudioPort + static_cast<uint32_t>(channels)) {
-    audioIn[index - kFirstAudioPort] = static_cast<const float*>(location);
+    audioIn[index - kFirstAudioPort] = static_cast<float*>(location);
   } else if (index >= kFirstAudioPort + static_cast<uint32_t>(channels) && index < portCount(channels)) {
     audioOut[index - kFirstAudioPort - static_cast<uint32_t>(channels)] = static_cast<float*>(location);
   }
@@ -51,14 +51,9 @@ void Lv2Effect::run(uint32_t frames) {
   uint32_t done = 0;
   do {
     const uint32_t piece = frames - done < kLongestPiece ? frames - done : kLongestPiece;
-    float* inputs[GrooveProcessor::kMaxChannels] = {};
-    float* outputs[2] = {};
-    for (int32_t ch = 0; ch < channels; ++ch) {
-      if (audioIn[ch] != nullptr) inputs[ch] = const_cast<float*>(audioIn[ch]) + done;
-    }
-    for (int32_t ch = 0; ch < 2; ++ch) outputs[ch] = audioOut[ch] != nullptr ? audioOut[ch] + done : nullptr;
-    const bool first = done == 0;
-    effect.process(inputs, outputs, static_cast<int32_t>(piece), [&](common::ParameterChangeList& changes) {
+    float* inputs[2] = {from(audioIn[0], done), from(audioIn[1], done)};
+    float* outputs[2] = {from(audioOut[0], done), from(audioOut[1], done)};
+    effect.process(inputs, outputs, int32_t(piece), [&, first = done == 0](common::ParameterChangeList& changes) {
       if (first) readControls(changes);
     });
     done += piece;

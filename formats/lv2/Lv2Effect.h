@@ -1,7 +1,6 @@
 // One instance of the LV2 plug-in: the effect every format wraps and the
 // host's port connections. Control ports are read at every run, in the
-// units the panel shows; structural changes they make apply at the start of
-// that run.
+// panel's units; structural changes they make apply at the start of it.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +25,6 @@ class Lv2Effect {
   // Audio thread: any number of frames, 0 included, in place or not.
   void run(uint32_t frames);
 
-  const GrooveProcessor& processor() const { return effect.processor(); }
-
  private:
   // Audio thread: the control ports that moved, as changes at the run's start.
   void readControls(common::ParameterChangeList& changes);
@@ -38,7 +35,7 @@ class Lv2Effect {
   float lastControl[kControlPorts];  // the port values last written to the effect
   float* latency = nullptr;
   float* groovePhase = nullptr;
-  const float* audioIn[GrooveProcessor::kMaxChannels] = {};
+  float* audioIn[2] = {};  // the host's; only read
   float* audioOut[2] = {};
 };
 

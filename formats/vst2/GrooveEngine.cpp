@@ -38,10 +38,10 @@ void GrooveEngine::writeParameter(int32_t index, float value) {
   if (validParameter(index) && !std::isnan(value)) {
     programs.setValue(programIndex.load(std::memory_order_relaxed), index, clampParameter(value));
   }
-  processor().writeParameter(index, value);
+  effect.processor().writeParameter(index, value);
 }
 
-float GrooveEngine::readParameter(int32_t index) { return processor().readParameter(index); }
+float GrooveEngine::readParameter(int32_t index) { return effect.processor().readParameter(index); }
 
 void GrooveEngine::selectProgram(int32_t program) {
   if (!ProgramBank::validProgram(program)) return;
@@ -62,7 +62,7 @@ void GrooveEngine::copyParameterUnit(int32_t index, char* text) {
 }
 
 void GrooveEngine::copyParameterText(int32_t index, char* text) {
-  if (validParameter(index)) parameterValueText(index, processor().readParameter(index), text);
+  if (validParameter(index)) parameterValueText(index, effect.processor().readParameter(index), text);
 }
 
 void GrooveEngine::copyParameterName(int32_t index, char* text) {

@@ -14,8 +14,6 @@ namespace gyrelle {
 
 class GrooveEngine : public HostedEffectEx {
  public:
-  static constexpr int32_t kMaxChannels = GrooveProcessor::kMaxChannels;
-
   // Host thread that loads the instance.
   GrooveEngine(audioMasterCallback callback, const ChannelBuild& build);
   ~GrooveEngine() override;
@@ -43,16 +41,13 @@ class GrooveEngine : public HostedEffectEx {
   bool copyProductText(char* text) override;
 
   // Any thread (the panel's groove display): the live groove state.
-  int32_t currentGrooveCount() const { return processor().currentGrooveCount(); }
-  int32_t currentOverlap() const { return processor().currentOverlap(); }
-  float currentGroovePhase() const { return processor().currentGroovePhase(); }
+  int32_t currentGrooveCount() const { return effect.processor().currentGrooveCount(); }
+  int32_t currentOverlap() const { return effect.processor().currentOverlap(); }
+  float currentGroovePhase() const { return effect.processor().currentGroovePhase(); }
   // Any thread.
-  float engineSampleRate() const { return processor().sampleRate(); }
+  float engineSampleRate() const { return effect.processor().sampleRate(); }
 
  private:
-  GrooveProcessor& processor() { return effect.processor(); }
-  const GrooveProcessor& processor() const { return effect.processor(); }
-
   const char* const productSuffix;
   ProgramBank programs;
   // VST 2 has no bypass of its own: the spare opcode stays unanswered.
