@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds both plug-ins and the
-# renderer (the release preset, in build/), and renders the built-in demo
+# The main job: installs what is missing, builds the plug-ins of every format
+# and the renderer (the release preset, in build/), and renders the built-in demo
 # through the stereo build into a WAV file and a spectrogram of input and
 # output.
 set -euo pipefail

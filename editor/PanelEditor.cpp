@@ -5,6 +5,7 @@
 
 #include "editor/GrooveDisplay.h"
 #include "editor/HelpView.h"
+#include "editor/HostScalePolicy.h"
 #include "editor/KnobText.h"
 #include "editor/KnobView.h"
 #include "editor/LevelScaleView.h"
@@ -66,6 +67,7 @@ PanelEditor::PanelEditor(PanelControls* controls)
 }
 
 PanelEditor::~PanelEditor() {
+  if (scalePolicy_ != nullptr) scalePolicy_->detach();
   closeEditor();
   background_->release();
 }
@@ -167,7 +169,9 @@ void PanelEditor::buildWidgets() {
   viewGroups_->addToGroup(grooveDisplay_, 0);
 }
 
-void PanelEditor::panelDpiChanged(float scale) { controls_->windowDpiChanged(scale); }
+void PanelEditor::panelDpiChanged(float scale) {
+  if (scalePolicy_ != nullptr) scalePolicy_->windowDpiChanged(scale);
+}
 
 void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);

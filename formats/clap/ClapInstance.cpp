@@ -55,11 +55,6 @@ void ClapInstance::deactivate() {
   if (active()) core_.deactivate();
 }
 
-// Nothing to start or stop: blocks are processed as they come while active.
-bool ClapInstance::startProcessing() { return active(); }
-
-void ClapInstance::stopProcessing() {}
-
 // Between blocks: the stream starts again from silence, the values stay.
 void ClapInstance::reset() {
   if (active()) core_.reset();

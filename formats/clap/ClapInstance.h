@@ -7,9 +7,9 @@
 //   audio thread: start/stop processing, reset, process, and flush while
 //     active (flush while inactive comes on the main thread).
 // Shared between them: the processor's parameter values (atomics in the
-// engine), the core's activation (written by activate and deactivate, read
-// by process and flush), and the panel's edits (EditQueue: the main thread
-// writes, process or flush reads).
+// engine), the core's activation (written by activate and deactivate on the
+// main thread, read by the audio thread's calls), and the panel's edits
+// (EditQueue: the main thread writes, process or flush reads).
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,6 @@ class ClapInstance {
   bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
   void deactivate();
   // Audio thread.
-  bool startProcessing();
-  void stopProcessing();
   void reset();
   int32_t process(const ClapProcess* process);
   // Audio thread while active, main thread while not.
