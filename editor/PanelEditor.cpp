@@ -266,7 +266,7 @@ void PanelEditor::redrawPanel(const PanelRect&) {
 void PanelEditor::showHandedOver() {
   if (frame == nullptr) return;
   float value = 0.0f;
-  char text[kKnobTextBytes];
+  char text[kParameterTextBytes];
   for (int32_t index = 0; index < kNumParams; ++index) {
     if (!handOver_.take(index, value)) continue;
     knobValueText(index, value, text);
@@ -275,7 +275,7 @@ void PanelEditor::showHandedOver() {
 }
 
 bool PanelEditor::parameterChanged(int32_t index, float value) {
-  char text[kKnobTextBytes];
+  char text[kParameterTextBytes];
   if (onPanelThread()) {
     if (frame == nullptr) return false;
     knobValueText(index, value, text);

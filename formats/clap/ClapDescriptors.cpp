@@ -8,9 +8,6 @@ namespace gyrelle::clap {
 
 namespace {
 
-constexpr char kDescription[] =
-    "Endless glissando: pitch-shifted copies of the input that rise or fall for ever.";
-
 const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nullptr};
 const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
 
@@ -18,10 +15,10 @@ const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo"
 constexpr char kSupport[] = "mailto:" GYRELLE_CONTACT_EMAIL;
 
 const ClapPluginDescriptor kDescriptors[kPluginCount] = {
-    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, GYRELLE_HOMEPAGE, "", kSupport,
-     GYRELLE_VERSION_TEXT, kDescription, kMonoFeatures},
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME GYRELLE_MONO_SUFFIX, kVendorName, GYRELLE_HOMEPAGE, "", kSupport,
+     GYRELLE_VERSION_TEXT, GYRELLE_DESCRIPTION, kMonoFeatures},
     {kClapVersion, kStereoId, kEffectName, kVendorName, GYRELLE_HOMEPAGE, "", kSupport, GYRELLE_VERSION_TEXT,
-     kDescription, kStereoFeatures},
+     GYRELLE_DESCRIPTION, kStereoFeatures},
 };
 
 }  // namespace
