@@ -173,6 +173,18 @@ void PanelEditor::panelDpiChanged(float scale) {
   if (scalePolicy_ != nullptr) scalePolicy_->windowDpiChanged(scale);
 }
 
+void PanelEditor::panelResized(int32_t width, int32_t height) {
+  if (scalePolicy_ != nullptr) scalePolicy_->userResized(width, height);
+}
+
+void PanelEditor::letHostResize() {
+  PanelWindow* window = frame != nullptr ? frame->platformWindow() : nullptr;
+  if (window == nullptr) return;
+  const PanelPixelSize smallest = panelPixelSize(kPanelScales[0]);
+  const PanelPixelSize largest = panelPixelSize(kPanelScales[kNumPanelScales - 1]);
+  window->setSizeRange(smallest.width, smallest.height, largest.width, largest.height);
+}
+
 void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);
   if (scale == scale_) return;

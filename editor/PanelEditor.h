@@ -71,6 +71,14 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   void idleWhileTracking() override;
   // UI thread, from the panel's window: goes to the scale policy attached, if any.
   void panelDpiChanged(float scale) override;
+  // UI thread, from the panel's window: the host's new size goes to the
+  // scale policy attached, if any (HostScalePolicy::userResized).
+  void panelResized(int32_t width, int32_t height) override;
+  // UI thread, while open: tells embedders (X11 size hints) that the window
+  // takes any size from the panel's at the smallest supported scale to its
+  // at the largest; from then on the window reports the sizes the host
+  // gives it (panelResized).
+  void letHostResize();
   // UI thread: a wheel turn the host passed on (a format's own wheel call),
   // for the knob or slider under the pointer. True when one took it.
   bool wheelAtPointer(float notches);

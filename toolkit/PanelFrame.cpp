@@ -288,6 +288,10 @@ void PanelFrame::windowDpiChanged(float scale) {
   if (idleHost_ != nullptr) idleHost_->panelDpiChanged(scale);
 }
 
+void PanelFrame::windowResized(int32_t width, int32_t height) {
+  if (idleHost_ != nullptr) idleHost_->panelResized(width, height);
+}
+
 void PanelFrame::windowWheelTurned(PanelPoint device, float notches, int32_t modifiers) {
   turnWheel(panelPointFromDevice(device), notches, modifiers);
 }

@@ -97,6 +97,7 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   void windowDestroyed() override;
   // Goes to the idle host, which decides the panel's scale.
   void windowDpiChanged(float scale) override;
+  void windowResized(int32_t width, int32_t height) override;
   bool contains(const Widget* widget) const;
   Widget* widgetUnder(PanelPoint where) const;
   // Whether a left press at `where` now completes a double-click; notes

@@ -29,6 +29,10 @@ class PanelWindowEvents {
   // Windows: the window's DPI changed (WM_DPICHANGED, or its parent's
   // monitor); `scale` is the new DPI over 96. Ignored by default.
   virtual void windowDpiChanged(float scale) { (void)scale; }
+  // X11, a window given a size range (PanelWindow::setSizeRange): the host
+  // embedding it gave it another size, `width` x `height` device pixels.
+  // Ignored by default.
+  virtual void windowResized(int32_t width, int32_t height) { (void)width, (void)height; }
 };
 
 // A popup list of entries; "-" entries are separators.
@@ -77,6 +81,13 @@ class PanelWindow {
   // Gives the window (and its surface, whose pixels start black) a new
   // size in device pixels; the caller redraws it. Window thread.
   virtual void resize(int32_t width, int32_t height) = 0;
+  // The sizes, in device pixels, the window lets its embedder give it
+  // (X11: the size hints embedders read, and the sizes the host gives are
+  // reported from then on: windowResized); until called, only its own.
+  // Nothing where the platform has no such hints. Window thread.
+  virtual void setSizeRange(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+    (void)minWidth, (void)minHeight, (void)maxWidth, (void)maxHeight;
+  }
   // Destroys the window itself at once while this object stays for the
   // code still on the stack (a press being handled); a popup open on it
   // ends without a choice. Afterwards the window reads no input and shows

@@ -40,6 +40,9 @@ class PanelIdleHost {
   // Called on the panel window's thread when the window's DPI changed
   // (Windows); `scale` is the new DPI over 96. Ignored by default.
   virtual void panelDpiChanged(float scale) { (void)scale; }
+  // Called on the panel window's thread when the host gave the window
+  // another size (X11), in device pixels. Ignored by default.
+  virtual void panelResized(int32_t width, int32_t height) { (void)width, (void)height; }
 };
 
 class Widget {

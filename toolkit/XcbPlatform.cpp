@@ -42,18 +42,26 @@ void setStringProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
                       uint32_t(length), text);
 }
 
-// WM_NORMAL_HINTS that pin the window to one size: embedders that size
-// their area from the plug-in's window (suil's, for jalv.gtk3) read them.
-void setFixedSizeHints(xcb_connection_t* c, xcb_window_t w, uint16_t width, uint16_t height) {
+// The sizes a window takes, in device pixels; a zero minimum: only its own.
+struct SizeRange {
+  int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+// WM_NORMAL_HINTS: the window's size as its base, and the sizes it takes
+// (only that one, unless a range says more). Embedders that size their
+// area from the plug-in's window (suil's, for jalv.gtk3) read them.
+void setSizeHints(xcb_connection_t* c, xcb_window_t w, uint16_t width, uint16_t height, const SizeRange& range) {
   constexpr uint32_t kProgramSize = 1u << 3, kMinSize = 1u << 4, kMaxSize = 1u << 5, kBaseSize = 1u << 8;
+  const bool fixed = range.minWidth <= 0;
+  auto clip = [](int32_t v) { return uint32_t(std::clamp(v, 1, 32767)); };
   uint32_t hints[18] = {};
   hints[0] = kProgramSize | kMinSize | kMaxSize | kBaseSize;
   hints[3] = width;
   hints[4] = height;
-  hints[5] = width;
-  hints[6] = height;
-  hints[7] = width;
-  hints[8] = height;
+  hints[5] = fixed ? width : clip(range.minWidth);
+  hints[6] = fixed ? height : clip(range.minHeight);
+  hints[7] = fixed ? width : clip(range.maxWidth);
+  hints[8] = fixed ? height : clip(range.maxHeight);
   hints[15] = width;
   hints[16] = height;
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
@@ -113,6 +121,11 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
       std::free(event);
     }
     noticeLostConnection(events);
+    // The host's last size, after the queue (never from inside a popup).
+    if (hostResized_ && !destroyed_) {
+      hostResized_ = false;
+      events.windowResized(hostSize_.h, hostSize_.v);
+    }
     if (exposed && !destroyed_) events.windowExposed();
   }
 
@@ -211,13 +224,25 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
     if (destroyed_ || !usable()) return;
     const uint32_t size[2] = {uint32_t(std::max(surface_.width(), 1)), uint32_t(std::max(surface_.height(), 1))};
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    setFixedSizeHints(connection_, window_, uint16_t(std::min<uint32_t>(size[0], 32767)),
-                      uint16_t(std::min<uint32_t>(size[1], 32767)));
+    writeSizeHints();
     xcb_flush(connection_);
+  }
+
+  // A round trip: the embedder that reads the hints next finds these.
+  void setSizeRange(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override {
+    range_ = SizeRange{minWidth, minHeight, maxWidth, maxHeight};
+    if (destroyed_ || !usable()) return;
+    writeSizeHints();
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
  private:
   bool usable() const { return xcb_connection_has_error(connection_) == 0; }
+
+  void writeSizeHints() {
+    setSizeHints(connection_, window_, uint16_t(std::clamp(surface_.width(), 1, 32767)),
+                 uint16_t(std::clamp(surface_.height(), 1, 32767)), range_);
+  }
 
   // A lost connection means the window is gone for us.
   void noticeLostConnection(PanelWindowEvents& events) {
@@ -268,6 +293,16 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
       case XCB_MOTION_NOTIFY: {
         auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
         if (e->event == window_ && e->same_screen) notePointer(PanelPoint{e->event_x, e->event_y});
+        break;
+      }
+      case XCB_CONFIGURE_NOTIFY: {
+        // Only a window that offers a size range follows the host's sizes. Our
+        // own resizes come back with the surface's size; another is the host's.
+        auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (e->window != window_ || range_.minWidth <= 0) break;
+        if (e->width == surface_.width() && e->height == surface_.height()) break;
+        hostResized_ = true;
+        hostSize_ = PanelPoint{e->width, e->height};
         break;
       }
       case XCB_DESTROY_NOTIFY: {
@@ -349,6 +384,10 @@ class XcbWindow : public PanelWindow, private SurfacePresenter {
   // The pointer as the last event or query told it ((-1, -1): away).
   PanelPoint pointer_{-1, -1};
   bool pointerKnown_ = false;
+  SizeRange range_;  // the sizes the hints offer embedders
+  // A size the host gave the window, not yet told (h: width, v: height).
+  bool hostResized_ = false;
+  PanelPoint hostSize_{0, 0};
 };
 
 class XcbPlatform : public PanelPlatform {
@@ -411,7 +450,7 @@ class XcbPlatform : public PanelPlatform {
     std::memcpy(wmClass.data() + n + 1, name, n);
     setStringProperty(c, window, XCB_ATOM_WM_CLASS, wmClass.data(), wmClass.size());
     setStringProperty(c, window, XCB_ATOM_WM_NAME, "Window", 6);
-    setFixedSizeHints(c, window, w, h);
+    setSizeHints(c, window, w, h, SizeRange{});
     auto result = std::make_unique<XcbWindow>(c, *screen, window, width, height);
     xcb_map_window(c, window);
     xcb_flush(c);

@@ -11,11 +11,14 @@ namespace {
 const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nullptr};
 const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
 
+// Where users reach the maker: its homepage, and its address for support.
+constexpr char kSupport[] = "mailto:" GYRELLE_CONTACT_EMAIL;
+
 const ClapPluginDescriptor kDescriptors[kPluginCount] = {
-    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME GYRELLE_MONO_SUFFIX, kVendorName, "", "", "", GYRELLE_VERSION_TEXT,
-     GYRELLE_DESCRIPTION, kMonoFeatures},
-    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, GYRELLE_DESCRIPTION,
-     kStereoFeatures},
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME GYRELLE_MONO_SUFFIX, kVendorName, GYRELLE_HOMEPAGE, "", kSupport,
+     GYRELLE_VERSION_TEXT, GYRELLE_DESCRIPTION, kMonoFeatures},
+    {kClapVersion, kStereoId, kEffectName, kVendorName, GYRELLE_HOMEPAGE, "", kSupport, GYRELLE_VERSION_TEXT,
+     GYRELLE_DESCRIPTION, kStereoFeatures},
 };
 
 }  // namespace

@@ -139,15 +139,16 @@ bool ClapInstance::parameterValue(ClapId id, double& value) const {
 
 bool ClapInstance::saveState(const ClapOutputStream* stream) const {
   if (stream == nullptr || stream->write == nullptr) return false;
-  float values[kNumParams];
-  for (int32_t k = 0; k < kNumParams; ++k) values[k] = core_.processor().readParameter(k);
-  uint8_t bytes[common::kStateRecordBytes];
-  common::encodeStateRecord(values, bytes);
+  common::SavedState saved;
+  for (int32_t k = 0; k < kNumParams; ++k) saved.values[k] = core_.processor().readParameter(k);
+  saved.bypassed = core_.bypassed();
+  uint8_t bytes[common::kStateRecordMaxBytes];
+  const size_t length = common::encodeStateRecord(saved, bytes);
   // Streams may take fewer bytes than offered.
   size_t done = 0;
-  while (done < sizeof bytes) {
-    const int64_t written = stream->write(stream, bytes + done, sizeof bytes - done);
-    if (written <= 0 || uint64_t(written) > sizeof bytes - done) return false;
+  while (done < length) {
+    const int64_t written = stream->write(stream, bytes + done, length - done);
+    if (written <= 0 || uint64_t(written) > length - done) return false;
     done += size_t(written);
   }
   return true;
@@ -155,8 +156,7 @@ bool ClapInstance::saveState(const ClapOutputStream* stream) const {
 
 bool ClapInstance::loadState(const ClapInputStream* stream) {
   if (stream == nullptr || stream->read == nullptr) return false;
-  // One byte more than a record: a longer stream is not a record.
-  uint8_t bytes[common::kStateRecordBytes + 1];
+  uint8_t bytes[common::kStateRecordReadBytes];
   size_t done = 0;
   while (done < sizeof bytes) {
     const int64_t read = stream->read(stream, bytes + done, sizeof bytes - done);
@@ -164,9 +164,10 @@ bool ClapInstance::loadState(const ClapInputStream* stream) {
     if (read < 0 || uint64_t(read) > sizeof bytes - done) return false;
     done += size_t(read);
   }
-  float values[kNumParams];
-  if (!common::decodeStateRecord(bytes, done, values)) return false;
-  for (int32_t k = 0; k < kNumParams; ++k) core_.processor().writeParameter(k, values[k]);
+  common::SavedState saved;
+  if (!common::decodeStateRecord(bytes, done, saved)) return false;
+  for (int32_t k = 0; k < kNumParams; ++k) core_.processor().writeParameter(k, saved.values[k]);
+  core_.restoreBypass(saved.bypassed);
   host_.rescanValues();
   return true;
 }

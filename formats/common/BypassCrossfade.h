@@ -22,7 +22,7 @@ class BypassCrossfade {
   // input feeding both.
   explicit BypassCrossfade(int32_t channels);
 
-  // Audio thread: where the fade heads; it starts at the next mix().
+  // Any thread (an atomic): where the fade heads; it starts at the next mix().
   void setTarget(bool bypassed) { target_.store(bypassed, std::memory_order_relaxed); }
   // While no block runs: bypassed or not at once, without a fade.
   void jumpTo(bool bypassed);

@@ -22,6 +22,14 @@ void EffectCore::deactivate() {
   reset();
 }
 
+void EffectCore::restoreBypass(bool bypassed) {
+  if (active()) {
+    bypass_.setTarget(bypassed);
+  } else {
+    bypass_.jumpTo(bypassed);
+  }
+}
+
 void EffectCore::reset() {
   processor_.suspend();
   if (hasBypass_) bypassClearWaiting_.store(true, std::memory_order_release);

@@ -89,6 +89,10 @@ class EffectCore {
   void reset();
   // While no block runs: bypassed or not at once, the fade skipped.
   void setBypassedNow(bool bypassed) { bypass_.jumpTo(bypassed); }
+  // Main thread, a loaded state's bypass: at once while inactive (no block
+  // runs), else from the next block on, faded as any switch is (the target
+  // is an atomic the blocks read).
+  void restoreBypass(bool bypassed);
   // Any thread: what the bypass heads for.
   bool bypassed() const { return bypass_.target(); }
 

@@ -1,12 +1,22 @@
 // The effect's state as the VST 3 and CLAP bindings save it: a small
-// versioned binary record of the nine parameter values, the same bytes on
-// every platform.
+// versioned binary record of the nine parameter values and the bypass, the
+// same bytes on every platform.
 //
+// Version 1 (48 bytes), written whenever the effect is not bypassed, so that
+// builds that know only version 1 load it:
 //   bytes 0-3    magic "GYRL"
 //   bytes 4-7    version, 32-bit little-endian: 1
 //   bytes 8-11   parameter count, 32-bit little-endian: 9
 //   bytes 12-47  the nine values (0..1), IEEE single precision, little-endian,
 //                in parameter index order
+// Version 2 (52 bytes), written when the effect is bypassed: version 1's
+// fields with 2 as the version, then
+//   bytes 48-51  the bypass, 32-bit little-endian: 1 bypassed, 0 not
+// Builds that know only version 1 refuse a version 2 record as a whole.
+//
+// Every later version begins with version 2's fields and adds its own after
+// them: this build reads those 52 bytes of it and ignores the rest. Version 1
+// and 2 records must have exactly their own length.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +26,26 @@
 
 namespace gyrelle::common {
 
-constexpr size_t kStateRecordBytes = 12 + 4 * kNumParams;
-constexpr uint32_t kStateRecordVersion = 1;
+constexpr size_t kStateRecordV1Bytes = 12 + 4 * kNumParams;
+constexpr size_t kStateRecordV2Bytes = kStateRecordV1Bytes + 4;
+// The longest record this build writes, and what a reader reads at most:
+// one byte more tells a version 1 or 2 record from a longer stream.
+constexpr size_t kStateRecordMaxBytes = kStateRecordV2Bytes;
+constexpr size_t kStateRecordReadBytes = kStateRecordMaxBytes + 1;
 
-// Any thread: writes exactly kStateRecordBytes.
-void encodeStateRecord(const float (&values)[kNumParams], uint8_t* bytes);
+// What a record holds.
+struct SavedState {
+  float values[kNumParams];
+  bool bypassed;
+};
 
-// Any thread: false, with `values` untouched, unless `bytes` holds exactly
-// one record of this version whose every value is a finite number in 0..1.
-bool decodeStateRecord(const uint8_t* bytes, size_t size, float (&values)[kNumParams]);
+// Any thread: writes the record for `state` (version 1 unless it is
+// bypassed) into `bytes`, which holds kStateRecordMaxBytes; answers its length.
+size_t encodeStateRecord(const SavedState& state, uint8_t* bytes);
+
+// Any thread: false, with `state` untouched, unless `bytes` holds exactly one
+// record of version 1 or 2, or the start of a later one, whose every value is
+// a finite number in 0..1 and whose bypass is 0 or 1. Version 1 is not bypassed.
+bool decodeStateRecord(const uint8_t* bytes, size_t size, SavedState& state);
 
 }  // namespace gyrelle::common

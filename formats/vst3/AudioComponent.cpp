@@ -19,6 +19,10 @@ namespace {
 constexpr int32_t kMaxQueues = 4096;
 constexpr int32_t kMaxPointsPerQueue = 16384;
 
+// The ProcessContext fields process() reads (IProcessContextRequirements
+// bits): none, the effect follows no timeline.
+constexpr uint32_t kProcessContextNeeds = 0;
+
 bool isAudioMain(int32_t type, int32_t dir, int32_t index) {
   return type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
 }
@@ -150,6 +154,8 @@ uint32_t AudioComponent::getLatencySamples() { return uint32_t(common::EffectCor
 
 uint32_t AudioComponent::getTailSamples() { return uint32_t(common::EffectCore::kTailFrames); }
 
+uint32_t AudioComponent::getProcessContextRequirements() { return kProcessContextNeeds; }
+
 tresult AudioComponent::setupProcessing(ProcessSetup* setup) {
   if (setup == nullptr) return kInvalidArgument;
   if (setup->symbolicSampleSize != kSample32) return kResultFalse;
@@ -164,16 +170,18 @@ tresult AudioComponent::setProcessing(TBool) { return kResultOk; }
 // --- State ---
 
 tresult AudioComponent::getState(IBStream* state) {
-  float values[kNumParams];
-  for (int32_t k = 0; k < kNumParams; ++k) values[k] = core().processor().readParameter(k);
-  return writeStateRecord(state, values);
+  common::SavedState saved;
+  for (int32_t k = 0; k < kNumParams; ++k) saved.values[k] = core().processor().readParameter(k);
+  saved.bypassed = core().bypassed();
+  return writeStateRecord(state, saved);
 }
 
 tresult AudioComponent::setState(IBStream* state) {
-  float values[kNumParams];
-  const tresult result = readStateRecord(state, values);
+  common::SavedState saved;
+  const tresult result = readStateRecord(state, saved);
   if (result != kResultOk) return result;
-  for (int32_t k = 0; k < kNumParams; ++k) core().processor().writeParameter(k, values[k]);
+  for (int32_t k = 0; k < kNumParams; ++k) core().processor().writeParameter(k, saved.values[k]);
+  core().restoreBypass(saved.bypassed);
   return kResultOk;
 }
 

@@ -18,7 +18,7 @@ namespace gyrelle::vst3 {
 
 class PluginInstance;
 
-class AudioComponent : public IComponent, public IAudioProcessor {
+class AudioComponent : public IComponent, public IAudioProcessor, public IProcessContextRequirements {
  public:
   static constexpr int32_t kMaxPresets = 64;
 
@@ -59,6 +59,9 @@ class AudioComponent : public IComponent, public IAudioProcessor {
   // Audio thread.
   tresult GYRELLE_VST3_CALL process(ProcessData* data) override;
   uint32_t GYRELLE_VST3_CALL getTailSamples() override;
+
+  // IProcessContextRequirements, any thread: the context fields process() reads.
+  uint32_t GYRELLE_VST3_CALL getProcessContextRequirements() override;
 
   // UI thread (terminate): the instance stops processing.
   void stop();

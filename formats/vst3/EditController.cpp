@@ -51,10 +51,11 @@ void EditController::dropHost() {
 // --- State ---
 
 tresult EditController::setComponentState(IBStream* state) {
-  float values[kNumParams];
-  const tresult result = readStateRecord(state, values);
+  common::SavedState saved;
+  const tresult result = readStateRecord(state, saved);
   if (result != kResultOk) return result;
-  for (int32_t k = 0; k < kNumParams; ++k) showValue(k, values[k]);
+  for (int32_t k = 0; k < kNumParams; ++k) showValue(k, saved.values[k]);
+  showValue(parameterSlot(kBypassId), saved.bypassed ? 1.0 : 0.0);
   return kResultOk;
 }
 

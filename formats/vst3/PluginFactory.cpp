@@ -15,8 +15,6 @@ namespace {
 // The bundle's name: hosts list the class by it, and its version apart.
 constexpr char kEffectName[] = GYRELLE_PRODUCT_NAME;
 constexpr const char* kVendor = kVendorName;
-constexpr char kSubCategories[] = "Fx|Pitch Shift";
-constexpr char kInterfaceVersion[] = "VST 3.8.1";  // the interface version these declarations follow
 
 std::atomic<uint32_t> factoryReferences{0};
 
@@ -54,6 +52,8 @@ tresult PluginFactory::getFactoryInfo(PFactoryInfo* info) {
   if (info == nullptr) return kInvalidArgument;
   std::memset(info, 0, sizeof *info);
   copyText(kVendor, info->vendor, sizeof info->vendor);
+  copyText(GYRELLE_HOMEPAGE, info->url, sizeof info->url);
+  copyText(GYRELLE_CONTACT_EMAIL, info->email, sizeof info->email);
   info->flags = kUnicodeFactory;
   return kResultOk;
 }
@@ -78,7 +78,7 @@ tresult PluginFactory::getClassInfo2(int32_t index, PClassInfo2* info) {
   copyText(kAudioEffectClass, info->category, sizeof info->category);
   copyText(kEffectName, info->name, sizeof info->name);
   info->classFlags = 0;  // one object: it cannot be split
-  copyText(kSubCategories, info->subCategories, sizeof info->subCategories);
+  copyText(kEffectSubCategories, info->subCategories, sizeof info->subCategories);
   copyText(kVendor, info->vendor, sizeof info->vendor);
   copyText(GYRELLE_FULL_VERSION, info->version, sizeof info->version);
   copyText(kInterfaceVersion, info->sdkVersion, sizeof info->sdkVersion);
@@ -93,7 +93,7 @@ tresult PluginFactory::getClassInfoUnicode(int32_t index, PClassInfoW* info) {
   copyText(kAudioEffectClass, info->category, sizeof info->category);
   copyUtf16(kEffectName, info->name, 64);
   info->classFlags = 0;
-  copyText(kSubCategories, info->subCategories, sizeof info->subCategories);
+  copyText(kEffectSubCategories, info->subCategories, sizeof info->subCategories);
   copyUtf16(kVendor, info->vendor, 64);
   copyUtf16(GYRELLE_FULL_VERSION, info->version, 64);
   copyUtf16(kInterfaceVersion, info->sdkVersion, 64);

@@ -3,13 +3,11 @@
 // for the life of the module; the host's references only count.
 #pragma once
 
+#include "formats/vst3/ClassFacts.h"
 #include "formats/vst3/abi/Vst3Base.h"
 
 namespace gyrelle::vst3 {
 
-// The class id, for the factory and for tests: four numbers, in the
-// platform's byte order through makeUid.
-constexpr uint32_t kEffectClassId[4] = {0x4779726C, 0x6C653331, 0x9A3F5C2E, 0x71D4B058};
 constexpr Uid kEffectUid = makeUid(kEffectClassId[0], kEffectClassId[1], kEffectClassId[2], kEffectClassId[3]);
 
 class PluginFactory : public IPluginFactory3 {

@@ -15,6 +15,8 @@ tresult PluginInstance::queryInterface(const char8* iid, void** obj) {
     face = static_cast<IComponent*>(&audio_);
   } else if (sameUid(iid, IAudioProcessor::kIid)) {
     face = static_cast<IAudioProcessor*>(&audio_);
+  } else if (sameUid(iid, IProcessContextRequirements::kIid)) {
+    face = static_cast<IProcessContextRequirements*>(&audio_);
   } else if (sameUid(iid, IEditController::kIid)) {
     face = static_cast<IEditController*>(&controller_);
   } else if (sameUid(iid, IUnitInfo::kIid)) {

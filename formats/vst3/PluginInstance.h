@@ -1,7 +1,7 @@
 // The one object a host creates from our class: the audio component and the
 // edit controller of a single-object VST 3 effect under one reference count
-// and one set of interfaces (IComponent, IAudioProcessor, IEditController,
-// IUnitInfo). The two sides are members, so that the component's and the
+// and one set of interfaces (IComponent, IAudioProcessor,
+// IProcessContextRequirements, IEditController, IUnitInfo). The two sides are members, so that the component's and the
 // controller's getState/setState stay apart.
 #pragma once
 

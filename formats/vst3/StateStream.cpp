@@ -11,9 +11,9 @@ namespace {
 constexpr int kMaxIdleReads = 4;
 }  // namespace
 
-tresult readStateRecord(IBStream* stream, float (&values)[kNumParams]) {
+tresult readStateRecord(IBStream* stream, common::SavedState& state) {
   if (stream == nullptr) return kInvalidArgument;
-  uint8_t bytes[common::kStateRecordBytes + 1];
+  uint8_t bytes[common::kStateRecordReadBytes];
   size_t have = 0;
   int idle = 0;
   while (have < sizeof bytes && idle < kMaxIdleReads) {
@@ -26,18 +26,18 @@ tresult readStateRecord(IBStream* stream, float (&values)[kNumParams]) {
     if (result != kResultOk) break;
     idle = got == 0 ? idle + 1 : 0;
   }
-  return common::decodeStateRecord(bytes, have, values) ? kResultOk : kResultFalse;
+  return common::decodeStateRecord(bytes, have, state) ? kResultOk : kResultFalse;
 }
 
-tresult writeStateRecord(IBStream* stream, const float (&values)[kNumParams]) {
+tresult writeStateRecord(IBStream* stream, const common::SavedState& state) {
   if (stream == nullptr) return kInvalidArgument;
-  uint8_t bytes[common::kStateRecordBytes];
-  common::encodeStateRecord(values, bytes);
+  uint8_t bytes[common::kStateRecordMaxBytes];
+  const size_t length = common::encodeStateRecord(state, bytes);
   size_t done = 0;
   int idle = 0;
-  while (done < sizeof bytes) {
+  while (done < length) {
     int32_t wrote = 0;
-    const int32_t want = int32_t(sizeof bytes - done);
+    const int32_t want = int32_t(length - done);
     if (stream->write(bytes + done, want, &wrote) != kResultOk || wrote < 0 || wrote > want) return kResultFalse;
     if (wrote == 0 && ++idle >= kMaxIdleReads) return kResultFalse;
     done += size_t(wrote);

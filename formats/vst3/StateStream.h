@@ -4,17 +4,17 @@
 // host takes.
 #pragma once
 
-#include "engine/EngineConstants.h"
+#include "formats/common/StateRecord.h"
 #include "formats/vst3/abi/Vst3Base.h"
 
 namespace gyrelle::vst3 {
 
-// kResultOk and the nine values, or an error with `values` untouched: a
+// kResultOk and the record's state, or an error with `state` untouched: a
 // null stream (kInvalidArgument), a stream that fails or a record that is
 // short, long, foreign or holds values out of range (kResultFalse).
-tresult readStateRecord(IBStream* stream, float (&values)[kNumParams]);
+tresult readStateRecord(IBStream* stream, common::SavedState& state);
 // kResultOk once the whole record is written; kInvalidArgument for a null
 // stream, kResultFalse when the stream takes less.
-tresult writeStateRecord(IBStream* stream, const float (&values)[kNumParams]);
+tresult writeStateRecord(IBStream* stream, const common::SavedState& state);
 
 }  // namespace gyrelle::vst3

@@ -39,9 +39,13 @@ Lv2Panel::Lv2Panel(const Lv2UiHost& host)
 // The panel goes first: its widgets may still call back into this object.
 Lv2Panel::~Lv2Panel() { panel_.closeEditor(); }
 
+// The window takes any size from 1x to 3x: a host that resizes it gets the
+// largest scale that fits (the policy's userResized).
 bool Lv2Panel::open(uintptr_t parent) {
   scalePolicy_.open(panel_, reinterpret_cast<void*>(parent));
-  return panel_.panelWindow() != 0;
+  if (panel_.panelWindow() == 0) return false;
+  panel_.letHostResize();
+  return true;
 }
 
 void Lv2Panel::tellSize(PanelPixelSize size) {

@@ -10,8 +10,10 @@
 //
 // Scale: the host's ui:scaleFactor option where it gives one (at
 // instantiation or later through the options interface), else the
-// desktop's (HostScalePolicy); every size the panel takes is told through
-// ui:resize and the window's size hints.
+// desktop's (HostScalePolicy); every size the panel takes on its own is told
+// through ui:resize and the window's size hints. The hints offer the host
+// every size from the panel's at 1x to its at 3x: a host that resizes the
+// window gets the largest scale that fits, as VST 3 and CLAP hosts do.
 #pragma once
 
 #include <lv2/options/options.h>

@@ -133,4 +133,12 @@ class IAudioProcessor : public FUnknown {
   virtual uint32_t GYRELLE_VST3_CALL getTailSamples() = 0;
 };
 
+// Asked of the processor by hosts since 3.7: the bits of the ProcessContext
+// fields it reads. A host guarantees only those (and may send no context).
+class IProcessContextRequirements : public FUnknown {
+ public:
+  static constexpr Uid kIid = makeUid(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+  virtual uint32_t GYRELLE_VST3_CALL getProcessContextRequirements() = 0;
+};
+
 }  // namespace gyrelle::vst3

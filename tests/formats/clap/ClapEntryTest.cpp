@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/ProductName.h"
 #include "tests/formats/clap/ClapTestHost.h"
 
 namespace gyrelle::testing {
@@ -41,6 +42,9 @@ TEST(ClapEntry, TheEntryAndTheFactoryDescribeBothPlugins) {
     EXPECT_STREQ(d->name, names[k]);
     EXPECT_STREQ(d->vendor, "QuillfenSoundSoftware");
     EXPECT_STREQ(d->version, "1.4");
+    EXPECT_STREQ(d->url, GYRELLE_HOMEPAGE);
+    EXPECT_STREQ(d->manualUrl, "");
+    EXPECT_STREQ(d->supportUrl, "mailto:" GYRELLE_CONTACT_EMAIL);
     const std::vector<std::string> f = features(*d);
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f[0], "audio-effect");

@@ -121,6 +121,11 @@ TEST_P(ClapParams, TextsAreTheListedOnesAndReadBack) {
     EXPECT_TRUE(params.textToValue(p, kBypass, typed, &value)) << typed;
     EXPECT_EQ(value, expected) << typed;
   }
+  for (double bypass : {0.0, 1.0}) {  // value, text, value
+    ASSERT_TRUE(params.valueToText(p, kBypass, bypass, text, sizeof text));
+    EXPECT_TRUE(params.textToValue(p, kBypass, text, &value));
+    EXPECT_EQ(value, bypass);
+  }
   EXPECT_FALSE(params.valueToText(p, 55, 0.5, text, sizeof text));
   EXPECT_FALSE(params.textToValue(p, 55, "1", &value));
 }
@@ -156,20 +161,35 @@ TEST_P(ClapParams, StateSavesAndLoadsIntoAnotherInstance) {
   ClapInstanceHandle first(library, host, kIds[GetParam()]);
   InputEvents events;
   for (ClapId id = 0; id < 9; ++id) events.value(0, id, clapValue(int32_t(id), 0.1f * float(id + 1)));
+  events.value(0, kBypass, 1.0);
   first.params().flush(first.plugin(), events.list(), nullptr);
-  const std::vector<uint8_t> bytes = first.save();
-  ASSERT_FALSE(bytes.empty());
+  const std::vector<uint8_t> bytes = first.save(1);  // a stream taking one byte at a time
+  ASSERT_EQ(bytes.size(), 52u);  // bypassed: the record with the bypass
+  EXPECT_EQ(first.save(), bytes);
 
   ClapInstanceHandle second(library, host, kIds[GetParam()]);
   ASSERT_TRUE(second.start());
   ASSERT_TRUE(second.load(bytes, 1));  // a stream handing over one byte at a time
   EXPECT_EQ(allValues(second), allValues(first));
+  EXPECT_EQ(second.value(kBypass), 1.0);
   EXPECT_EQ(second.save(), bytes);
   EXPECT_TRUE(host.rescanFlags() & kParamRescanValues);
   // The record is the same for both builds: a session moves between them.
   ClapInstanceHandle other(library, host, kIds[1 - GetParam()]);
   EXPECT_TRUE(other.load(bytes));
   EXPECT_EQ(allValues(other), allValues(first));
+  EXPECT_EQ(other.value(kBypass), 1.0);
+
+  // Unbypassed, the record is the 48 bytes builds before the bypass was
+  // saved wrote and read; it takes the bypass off.
+  InputEvents on;
+  on.value(0, kBypass, 0.0);
+  first.params().flush(first.plugin(), on.list(), nullptr);
+  const std::vector<uint8_t> unbypassed = first.save(1);
+  ASSERT_EQ(unbypassed.size(), 48u);
+  ASSERT_TRUE(second.load(unbypassed, 1));
+  EXPECT_EQ(second.value(kBypass), 0.0);
+  EXPECT_EQ(allValues(second), allValues(first));
   EXPECT_TRUE(host.violations().empty());
 }
 

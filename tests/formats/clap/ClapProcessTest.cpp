@@ -1,11 +1,13 @@
 // Processing as a CLAP host drives it: the sound equals the VST 2 library's
 // with parameter changes at the same sample positions; any cut into blocks,
-// in place or not, gives the same output; event-only calls; activation in
-// odd orders; the bypass; and the thread rules seen from the host.
+// in place or not, gives the same output, random events in random blocks
+// too; event-only calls; activation in odd orders and again at another
+// rate; the bypass; and the thread rules seen from the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -182,6 +184,58 @@ TEST_P(ClapSound, AnyCutIntoBlocksInPlaceOrNotGivesTheSameOutput) {
   }
 }
 
+// As the format's validator drives a plug-in: blocks of random lengths with
+// random events for every parameter, the bypass among them, anywhere in a
+// block. Each event lands on its own sample, so two random cuts of the same
+// timeline give the same output.
+TEST_P(ClapSound, RandomEventsInRandomBlocksLandOnTheirSamples) {
+  const Build build = GetParam();
+  constexpr size_t kFrames = 2 * 44100;
+  const auto input = signal(build.inputs, kFrames);
+  ClapLibrary library;
+  ClapTestHost host;
+  std::mt19937 random(uint32_t(build.inputs));
+  std::vector<ClapInstanceHandle::TimedValue> timeline;
+  {
+    ClapInstanceHandle probe(library, host, build.id);
+    const ClapPluginParams& params = probe.params();
+    for (int k = 0; k < 400; ++k) {
+      ClapParamInfo info;
+      ASSERT_TRUE(params.getInfo(probe.plugin(), uint32_t(random() % params.count(probe.plugin())), &info));
+      double value = info.minValue + (info.maxValue - info.minValue) * double(random() % 1001) / 1000.0;
+      if (info.flags & kParamIsStepped) value = std::round(value);
+      timeline.push_back({uint32_t(random() % kFrames), info.id, value});
+    }
+  }
+  std::stable_sort(timeline.begin(), timeline.end(),
+                   [](const auto& a, const auto& b) { return a.position < b.position; });
+  auto render = [&](uint32_t seed) {
+    std::mt19937 cuts(seed);
+    ClapInstanceHandle clap(library, host, build.id);
+    EXPECT_TRUE(clap.start(kRate, 1, 2048));
+    std::vector<std::vector<float>> out(2, std::vector<float>(kFrames));
+    size_t next = 0;
+    for (size_t at = 0; at < kFrames;) {
+      const uint32_t frames = uint32_t(std::min<size_t>(cuts() % 2049, kFrames - at));  // 0 too: events only
+      InputEvents events;
+      for (; next < timeline.size() && timeline[next].position < at + frames; ++next) {
+        events.value(uint32_t(timeline[next].position - at), timeline[next].id, timeline[next].value);
+      }
+      float* in[2] = {const_cast<float*>(input[0].data()) + at, const_cast<float*>(input.back().data()) + at};
+      float* o[2] = {out[0].data() + at, out[1].data() + at};
+      EXPECT_EQ(clap.process(in, o, frames, &events), kProcessContinue);
+      at += frames;
+    }
+    return out;
+  };
+  const auto first = render(1);
+  for (const auto& channel : first) {
+    for (float x : channel) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f) << x;
+  }
+  EXPECT_EQ(render(2), first);
+  EXPECT_TRUE(host.violations().empty());
+}
+
 TEST_P(ClapSound, EventOnlyCallsApplyTheirEventsAndLeaveTheBuffersAlone) {
   const Build build = GetParam();
   ClapLibrary library;
@@ -295,6 +349,37 @@ TEST_P(ClapSound, ActivationInOddOrdersHasDefinedAnswers) {
   ASSERT_NE(raw, nullptr);
   ASSERT_TRUE(raw->init(raw) && raw->activate(raw, kRate, 1, 64) && raw->startProcessing(raw));
   raw->destroy(raw);
+}
+
+// Activated again at another rate, the plug-in sounds as a fresh instance
+// activated at that rate: nothing of the first rate stays behind.
+TEST_P(ClapSound, ASecondActivationAtAnotherRateSoundsAsAFreshInstance) {
+  const Build build = GetParam();
+  const auto input = signal(build.inputs, 30000);
+  ClapLibrary library;
+  ClapTestHost host;
+  InputEvents settings;
+  settings.value(0, 3, 5.0);  // 5 Hz: the rate shows in the grooves' motion
+  settings.value(0, 1, 6.0);
+  auto fresh = [&](double rate) {
+    ClapInstanceHandle clap(library, host, build.id);
+    clap.params().flush(clap.plugin(), settings.list(), nullptr);
+    EXPECT_TRUE(clap.start(rate, 1, 512));
+    return clap.run(input, 512);
+  };
+  ClapInstanceHandle clap(library, host, build.id);
+  clap.params().flush(clap.plugin(), settings.list(), nullptr);
+  ASSERT_TRUE(clap.start(kRate, 1, 512));
+  const auto atFirstRate = clap.run(input, 512);
+  EXPECT_EQ(atFirstRate, fresh(kRate));
+  for (double rate : {96000.0, 22050.0}) {
+    clap.stop();
+    ASSERT_TRUE(clap.start(rate, 1, 512));
+    const auto again = clap.run(input, 512);
+    EXPECT_EQ(again, fresh(rate)) << rate;
+    EXPECT_NE(again, atFirstRate) << rate;
+  }
+  EXPECT_TRUE(host.violations().empty());
 }
 
 // ---- Bypass ----

@@ -362,9 +362,9 @@ int64_t GYRELLE_CLAP_CALL readStream(const ClapInputStream* stream, void* buffer
 }
 }  // namespace
 
-std::vector<uint8_t> ClapInstanceHandle::save() const {
+std::vector<uint8_t> ClapInstanceHandle::save(size_t chunk) const {
   Stream stream;
-  stream.chunk = 3;  // a stream that takes little at a time
+  stream.chunk = chunk;
   ClapOutputStream out{&stream, writeStream};
   if (!state().save(plugin_, &out)) return {};
   return stream.bytes;

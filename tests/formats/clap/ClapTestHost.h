@@ -209,7 +209,8 @@ class ClapInstanceHandle {
                                       const std::vector<TimedValue>& values = {});
 
   double value(ClapId id) const;
-  std::vector<uint8_t> save() const;
+  // The state, through a stream taking at most `chunk` bytes a call.
+  std::vector<uint8_t> save(size_t chunk = 3) const;
   // Loads `bytes`, the stream handing over at most `chunk` bytes a call.
   bool load(const std::vector<uint8_t>& bytes, size_t chunk = 1 << 20) const;
   int32_t inputChannels() const { return inputs_; }

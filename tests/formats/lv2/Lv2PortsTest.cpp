@@ -3,10 +3,14 @@
 // own names and value texts, and the factory presets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/ProductName.h"
 #include "tests/formats/lv2/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
 
@@ -68,6 +72,44 @@ TEST_P(Lv2Ports, ThePluginIsWhatTheVstBuildIs) {
   EXPECT_TRUE(lilv_plugin_has_feature(plugin, bundle.uri(kLv2 + "hardRTCapable")));
   EXPECT_TRUE(lilv_plugin_has_latency(plugin));
   EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), 9u);
+}
+
+// What lv2lint asks of the Turtle: the licence, the maker's address and
+// homepage, and a panel that names no deprecated feature (ui:resize) and
+// no size hint its window contradicts (it lets the host resize it).
+TEST_P(Lv2Ports, TheTurtleNamesTheLicenceTheMakerAndCurrentUiFeaturesOnly) {
+  ASSERT_NE(plugin, nullptr);
+  LilvWorld* world = bundle.world();
+  LilvNodes* licences = lilv_plugin_get_value(plugin, bundle.uri("http://usefulinc.com/ns/doap#license"));
+  ASSERT_EQ(lilv_nodes_size(licences), 1u);
+  EXPECT_STREQ(lilv_node_as_uri(lilv_nodes_get_first(licences)), "http://spdx.org/licenses/GPL-3.0-or-later");
+  lilv_nodes_free(licences);
+  const std::pair<LilvNode*, std::string> maker[] = {
+      {lilv_plugin_get_author_name(plugin), GYRELLE_VENDOR_NAME},
+      {lilv_plugin_get_author_email(plugin), std::string("mailto:") + GYRELLE_CONTACT_EMAIL},
+      {lilv_plugin_get_author_homepage(plugin), GYRELLE_HOMEPAGE}};
+  for (const auto& [node, expected] : maker) {
+    EXPECT_EQ(node != nullptr ? lilv_node_as_string(node) : "(none)", expected);
+    lilv_node_free(node);
+  }
+
+  LilvUIs* uis = lilv_plugin_get_uis(plugin);
+  ASSERT_EQ(lilv_uis_size(uis), 1u);
+  const LilvNode* ui = lilv_ui_get_uri(lilv_uis_get(uis, lilv_uis_begin(uis)));
+  lilv_world_load_resource(world, ui);
+  const std::string kUi = "http://lv2plug.in/ns/extensions/ui#";
+  std::vector<std::string> named;
+  for (const char* property : {"requiredFeature", "optionalFeature", "extensionData"}) {
+    LilvNodes* nodes = lilv_world_find_nodes(world, ui, bundle.uri(kLv2 + property), nullptr);
+    LILV_FOREACH(nodes, i, nodes) named.push_back(lilv_node_as_uri(lilv_nodes_get(nodes, i)));
+    lilv_nodes_free(nodes);
+  }
+  lilv_uis_free(uis);
+  EXPECT_EQ(std::count(named.begin(), named.end(), kUi + "parent"), 1);
+  EXPECT_EQ(std::count(named.begin(), named.end(), kUi + "touch"), 1);
+  for (const char* gone : {"resize", "noUserResize", "fixedSize"}) {
+    EXPECT_EQ(std::count(named.begin(), named.end(), kUi + gone), 0) << gone;
+  }
 }
 
 TEST_P(Lv2Ports, ControlsMatchTheVstParametersInThePanelsUnits) {

@@ -6,9 +6,11 @@
 // Prints the offset found and the SNR of each channel; exits 1 below 90 dB.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -64,8 +66,13 @@ bool savedValues(const char* sessionFile, float (&values)[kNumParams]) {
   for (auto it = std::sregex_iterator(session.begin(), session.end(), block); it != std::sregex_iterator(); ++it) {
     const std::vector<uint8_t> bytes = base64((*it)[1].str());
     // Hosts may keep the record inside a larger blob: try every start.
-    for (size_t at = 0; at + common::kStateRecordBytes <= bytes.size(); ++at) {
-      if (common::decodeStateRecord(bytes.data() + at, common::kStateRecordBytes, values)) return true;
+    // The session plays the effect unbypassed: a version 1 record.
+    for (size_t at = 0; at + common::kStateRecordV1Bytes <= bytes.size(); ++at) {
+      common::SavedState saved;
+      if (common::decodeStateRecord(bytes.data() + at, common::kStateRecordV1Bytes, saved)) {
+        std::copy(std::begin(saved.values), std::end(saved.values), values);
+        return true;
+      }
     }
   }
   return false;

@@ -112,7 +112,15 @@ TEST(Vst3Module, OneObjectAnswersEveryInterfaceItOffers) {
   EXPECT_NE(base, nullptr);
   auto* unknown = query<FUnknown>(effect.processor);
   EXPECT_EQ(unknown, static_cast<FUnknown*>(component));
-  for (auto* face : std::initializer_list<FUnknown*>{unitInfo, viaController, unknown, base}) {
+  // Hosts since 3.7 ask the processor which context fields it reads: none,
+  // so a host that sends no ProcessContext at all is served in full.
+  auto* requirements = query<IProcessContextRequirements>(effect.processor);
+  ASSERT_NE(requirements, nullptr);
+  EXPECT_EQ(requirements->getProcessContextRequirements(), 0u);
+  auto* again = query<IProcessContextRequirements>(effect.controller);
+  EXPECT_EQ(again, requirements);
+  if (again != nullptr) again->release();
+  for (auto* face : std::initializer_list<FUnknown*>{unitInfo, viaController, unknown, base, requirements}) {
     if (face != nullptr) face->release();
   }
   // Interfaces of a separate controller, of hosts and of extensions: refused, *obj cleared.

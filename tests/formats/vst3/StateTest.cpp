@@ -71,6 +71,55 @@ TEST(Vst3State, ARestoredStateHasTheSameValuesAndSound) {
   EXPECT_EQ(small.bytes, saved);
 }
 
+// As hosts (and Steinberg's validator) check it: the processor bypassed by a
+// change in a block saves a state that sets the controller's bypass, and a
+// project saved bypassed reopens bypassed. Unbypassed, the state is the
+// 48-byte record builds before the bypass was saved load.
+TEST(Vst3State, TheBypassTravelsWithTheState) {
+  constexpr ParamID kBypass = 9;
+  Vst3Module module;
+  Vst3Effect original(module);
+  std::vector<Automation> bypassed = kSettings;
+  bypassed.push_back({0, kBypass, 1.0});
+  original.run(tone(512), 512, bypassed);
+  const auto saved = original.state();
+  ASSERT_EQ(saved.size(), 52u);
+  // The host told the processor alone; the controller learns it from the state.
+  EXPECT_EQ(original.controller->getParamNormalized(kBypass), 0.0);
+  MemoryStream stream(saved);
+  ASSERT_EQ(original.controller->setComponentState(&stream), kResultOk);
+  EXPECT_EQ(original.controller->getParamNormalized(kBypass), 1.0);
+
+  // Reopened (the state given before activation, as a project opens): the
+  // same state and values, and bypassed from the first sample, the dry
+  // input delayed by exactly the latency. Given while active, the bypass
+  // fades in as a switch does.
+  Vst3Effect reopened(module);
+  reopened.deactivate();
+  ASSERT_EQ(reopened.restore(saved), kResultOk);
+  reopened.activate();
+  EXPECT_EQ(reopened.state(), saved);
+  EXPECT_EQ(reopened.controller->getParamNormalized(kBypass), 1.0);
+  EXPECT_EQ(float(reopened.controller->getParamNormalized(3)), float(kSettings[3].value));
+  const auto input = tone(6000);
+  const auto out = reopened.run(input, 512);
+  for (size_t i = 0; i < input[0].size(); ++i) {
+    const float dry = i < 1024 ? 0.0f : input[0][i - 1024];
+    ASSERT_EQ(out[0][i], dry) << "sample " << i;
+    ASSERT_EQ(out[1][i], dry) << "sample " << i;
+  }
+
+  // Switched on again: the version 1 record, which also takes the bypass
+  // off an instance that had it.
+  original.run(tone(512), 512, {{512, kBypass, 0.0}});  // positions count from the first run
+  const auto unbypassed = original.state();
+  ASSERT_EQ(unbypassed.size(), 48u);
+  EXPECT_EQ(unbypassed[4], 1);
+  ASSERT_EQ(reopened.restore(unbypassed), kResultOk);
+  EXPECT_EQ(reopened.controller->getParamNormalized(kBypass), 0.0);
+  EXPECT_EQ(reopened.state(), unbypassed);
+}
+
 TEST(Vst3State, HostileBytesAreRefusedAndChangeNothing) {
   Vst3Module module;
   Vst3Effect effect(module);

@@ -173,12 +173,15 @@ TEST_F(Lv2UiX11, AVanishedParentDoesNotCrashTheHost) {
 namespace gyrelle::testing {
 namespace {
 
+// The size hints the panel's window gives embedders: any size from 1x to
+// 3x, and its own as the base.
+std::vector<int> hintsWithBase(int width, int height) { return {kW, kH, 3 * kW, 3 * kH, width, height}; }
+
 // Ardour passes ui:scaleFactor; jalv passes none, and the desktop's scale
 // (here Xft.dpi 192) counts then. Either way the panel opens at 2× and says
 // so through ui:resize and its window's size hints.
 TEST_F(Lv2UiX11, TheHostsScaleFactorOrElseTheDesktopsSizesThePanel) {
   const std::pair<int, int> doubled{2 * kW, 2 * kH};
-  const std::vector<int> fixedHints{2 * kW, 2 * kH, 2 * kW, 2 * kH, 2 * kW, 2 * kH};
   x.resize(top, 2 * kW, 2 * kH);
   for (const bool hostGivesScale : {true, false}) {
     SCOPED_TRACE(hostGivesScale ? "ui:scaleFactor 2" : "no ui:scaleFactor, Xft.dpi 192");
@@ -190,7 +193,7 @@ TEST_F(Lv2UiX11, TheHostsScaleFactorOrElseTheDesktopsSizesThePanel) {
     EXPECT_EQ(host.sizes[0], doubled);
     idleFor(3);
     EXPECT_EQ(x.size(panelWindow()), doubled);
-    EXPECT_EQ(x.sizeHints(panelWindow()), fixedHints);
+    EXPECT_EQ(x.sizeHints(panelWindow()), hintsWithBase(2 * kW, 2 * kH));
     descriptor->cleanup(handle);
     handle = nullptr;
   }
@@ -215,12 +218,42 @@ TEST_F(Lv2UiX11, ANewScaleFactorResizesTheOpenPanel) {
   EXPECT_EQ(host.sizes[1], std::make_pair(768, 474));
   idleFor(3);
   EXPECT_EQ(x.size(panelWindow()), std::make_pair(768, 474));
-  EXPECT_EQ(x.sizeHints(panelWindow())[4], 768);
+  EXPECT_EQ(x.sizeHints(panelWindow()), hintsWithBase(768, 474));
   const LV2_Options_Option other[] = {
       {LV2_OPTIONS_INSTANCE, 0, map("urn:other"), sizeof scale, map(LV2_ATOM__Float), &scale},
       {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
   EXPECT_EQ(options->set(handle, other), uint32_t(LV2_OPTIONS_ERR_BAD_KEY));
   EXPECT_EQ(host.sizes.size(), 2u);
+}
+
+// A host that resizes the window it embeds (jalv.gtk3 through suil, a
+// tiling window manager) gets the largest scale that fits, drawn at that
+// scale; it is told nothing back, as it chose the size itself.
+TEST_F(Lv2UiX11, AHostResizingTheWindowGetsTheLargestScaleThatFits) {
+  x.resize(top, 3 * kW, 3 * kH);
+  handle = instantiate(top, 1.0f);
+  ASSERT_NE(handle, nullptr);
+  idleFor(3);
+  const size_t told = host.sizes.size();
+  const struct {
+    int width, height;
+    std::pair<int, int> panel;
+  } steps[] = {{1100, 700, {1024, 632}}, {800, 2000, {768, 474}}, {3 * kW, 3 * kH, {3 * kW, 3 * kH}},
+               {300, 200, {kW, kH}}, {kW, kH, {kW, kH}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
+    x.resize(panelWindow(), step.width, step.height);
+    const std::vector<int> hints = hintsWithBase(step.panel.first, step.panel.second);
+    for (int k = 0; k < 50 && (x.size(panelWindow()) != step.panel || x.sizeHints(panelWindow()) != hints); ++k) {
+      idleFor(1);
+    }
+    EXPECT_EQ(x.size(panelWindow()), step.panel);
+    EXPECT_EQ(x.sizeHints(panelWindow()), hints);
+  }
+  EXPECT_EQ(host.sizes.size(), told);
+  // Back at 1x, it draws as the headless panel does.
+  moveTo(300, 300);
+  EXPECT_EQ(differences(headlessRendering({}), settledRead(), 0, 0, -1, -1).second, 0);
 }
 
 }  // namespace
