@@ -28,7 +28,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/windows/PanelHostShell.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats/vst2/VstAbi.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace gyrelle::testing {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace gyrelle::testing {

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/Vst3TestHost.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {

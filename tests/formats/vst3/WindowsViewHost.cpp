@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 #include "tests/windows/PanelHostShell.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 #include <algorithm>
 

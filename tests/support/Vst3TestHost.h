@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/formats/vst3/HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 namespace gyrelle::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/formats/vst3/HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 #include <algorithm>
 #include <cstring>

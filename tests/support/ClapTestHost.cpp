@@ -1,4 +1,4 @@
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 #include <algorithm>
 #include <cmath>
