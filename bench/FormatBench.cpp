@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/QuietHost.h"
 #include "bench/StereoBlock.h"
 #include "bench/ThreadClock.h"
 #include "engine/DenormalGuard.h"
@@ -25,6 +24,7 @@
 #include "formats/clap/ClapAbi.h"
 #include "formats/vst2/VstAbi.h"
 #include "formats/vst3/abi/Vst3Abi.h"
+#include "tests/support/QuietHost.h"
 
 namespace {
 
