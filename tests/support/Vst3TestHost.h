@@ -15,6 +15,9 @@ namespace gyrelle::testing {
 // The binary inside the built bundle.
 std::string vst3BinaryPath();
 
+// The class of the effect in the module's factory.
+extern const Uid kEffectClass;
+
 class Vst3Module {
  public:
   // The built bundle's binary, or another path.
@@ -27,6 +30,16 @@ class Vst3Module {
   void* library = nullptr;
   IPluginFactory* factory = nullptr;
   std::string error;
+};
+
+// One block as a host hands it over: an input bus of `inputChannels` and a
+// stereo output bus of 32-bit samples, in real-time mode, with `changes`.
+struct Vst3Block {
+  Vst3Block(int32_t inputChannels, float** inputs, float** outputs, int32_t frames, IParameterChanges* changes);
+  Vst3Block(const Vst3Block&) = delete;
+  Vst3Block& operator=(const Vst3Block&) = delete;
+  AudioBusBuffers in{}, out{};
+  ProcessData data{};
 };
 
 // A parameter change at an absolute sample position of a run.
