@@ -163,6 +163,14 @@ tresult Vst3Effect::restore(const std::vector<uint8_t>& bytes) {
   return controller->setComponentState(&again);
 }
 
+void releaseView(IPlugView*& view) {
+  if (view == nullptr) return;
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  view = nullptr;
+}
+
 std::string narrow(const char16* text, size_t capacity) {
   std::string out;
   for (size_t i = 0; i < capacity && text[i] != 0; ++i) out.push_back(text[i] < 128 ? char(text[i]) : '?');

@@ -95,6 +95,10 @@ Interface* query(FUnknown* object) {
   return static_cast<Interface*>(found);
 }
 
+// Closes `view` as hosts do (removed, its frame taken away, released) and
+// forgets it; nothing when it is null.
+void releaseView(IPlugView*& view);
+
 // UTF-16 to UTF-8 for messages and comparisons.
 std::string narrow(const char16* text, size_t capacity = 128);
 

@@ -82,13 +82,7 @@ class SizingFrame final : public gyrelle::testing::HostFrame {
 PrintingHandler handler;
 SizingFrame frame;
 
-void closeView() {
-  if (view == nullptr) return;
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  view = nullptr;
-}
+void closeView() { gyrelle::testing::releaseView(view); }
 
 // UI thread: one command from the stdin thread.
 bool runCommand(const std::string& line) {

@@ -46,13 +46,7 @@ class Vst3PanelX11 : public ::testing::Test {
     EXPECT_EQ(size.bottom - size.top, kH);
     return view->attached(reinterpret_cast<void*>(uintptr_t(parent)), "X11EmbedWindowID");
   }
-  void closeView() {
-    if (view == nullptr) return;
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-    view = nullptr;
-  }
+  void closeView() { releaseView(view); }
   void runFor(int rounds) {
     for (int i = 0; i < rounds; ++i) {
       frame.runOnce(10);
