@@ -1,10 +1,10 @@
-// A CLAP host of our own for the tests and the fuzz target: it loads
-// Gyrelle.clap with the platform's loader, reaches the plug-ins only through
-// clap_entry, and offers the host extensions a full host offers (params,
-// state, latency, log, thread check, gui, timer and file-descriptor
-// support), or none, as a scanner. Every call the plug-in makes into the
-// host is recorded with the thread it came from, and a call that breaks its
-// thread rule is counted as a violation.
+// A CLAP host of our own for the tests, the fuzz target and the benchmark:
+// it loads Gyrelle.clap with the platform's loader, reaches the plug-ins
+// only through clap_entry, and offers the host extensions a full host
+// offers (params, state, latency, log, thread check, gui, timer and
+// file-descriptor support), or none, as a scanner. Every call the plug-in
+// makes into the host is recorded with the thread it came from, and a call
+// that breaks its thread rule is counted as a violation.
 #pragma once
 
 #include <atomic>

@@ -1,9 +1,9 @@
-// The host's side of the VST 3 interface for the tests and the fuzz target:
-// a byte stream, the parameter change queues of a block, a component handler
-// that records the controller's calls, and (Linux) a frame with a run loop
-// the test turns by hand. Plain reference-counted objects living on the
-// caller's stack or heap; the stream and the queues can also act as careless
-// hosts' do.
+// The host's side of the VST 3 interface for the tests, the fuzz target and
+// the benchmark: a byte stream, the parameter change queues of a block, a
+// component handler that records the controller's calls, and (Linux) a
+// frame with a run loop the test turns by hand. Plain reference-counted
+// objects living on the caller's stack or heap; the stream and the queues
+// can also act as careless hosts' do.
 #pragma once
 
 #include <atomic>
