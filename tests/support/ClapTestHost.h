@@ -21,12 +21,12 @@ namespace gyrelle::testing {
 
 using namespace gyrelle::clap;
 
-// The built Gyrelle.clap of this tree.
 // A VST 2 value (0..1) as the CLAP parameter's value, in the panel's
 // units, by the parameters' own definitions (written out here, apart from
 // the plug-in's table, so that the tests compare with something else).
 double clapValue(int32_t index, float vstValue);
 
+// The built Gyrelle.clap of this tree.
 std::string clapPath();
 
 // The library, loaded and its entry initialised for the object's life.
