@@ -31,6 +31,12 @@ if(GYRELLE_BUILD_CLAP)
   install(TARGETS gyrelle_clap LIBRARY DESTINATION "${GYRELLE_CLAP_DIR}" COMPONENT user)
   install(TARGETS gyrelle_clap LIBRARY DESTINATION lib/clap COMPONENT system EXCLUDE_FROM_ALL)
 endif()
+# The renderer finds the stereo plug-in in ../lib/vst from /usr/bin.
+if(GYRELLE_BUILD_RENDER)
+  install(TARGETS gyrelle-render RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
+  install(FILES $<TARGET_PROPERTY:gyrelle-render,GYRELLE_MANUAL_PAGE> DESTINATION share/man/man1
+          COMPONENT system EXCLUDE_FROM_ALL)
+endif()
 
 # The package's copyright file, in Debian's machine-readable format: the
 # product under the GPL, and the fonts compiled into the panel under their
@@ -52,10 +58,11 @@ gyrelle_font_copyright(liberation ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-
 gyrelle_font_copyright(dejavu ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
   "DejaVuSans.ttf" fonts-dejavu-core)
 set(copyright ${CMAKE_BINARY_DIR}/doc/copyright)
+set(GYRELLE_MAINTAINER "${GYRELLE_VENDOR} <${GYRELLE_CONTACT_EMAIL}>")
 file(WRITE ${copyright}.new "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: gyrelle
-Upstream-Contact: QuillfenSoundSoftware
+Upstream-Contact: ${GYRELLE_MAINTAINER}
 
 Files: *
 Copyright: 2026 QuillfenSoundSoftware
@@ -83,6 +90,14 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
   ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt)
 install(FILES ${copyright} DESTINATION share/doc/gyrelle COMPONENT system EXCLUDE_FROM_ALL)
+# A native package's changelog, compressed as Debian's tools do (-9, no name or time).
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+execute_process(COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/doc/changelog OUTPUT_FILE ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "gzip of ${CMAKE_BINARY_DIR}/doc/changelog failed")
+endif()
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION share/doc/gyrelle COMPONENT system EXCLUDE_FROM_ALL)
 # The fonts' licence texts travel with them, as they always have.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
               ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-DejaVuSans.txt
@@ -91,17 +106,26 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gyrelle)
 set(CPACK_PACKAGE_VENDOR "${GYRELLE_VENDOR}")
-set(CPACK_PACKAGE_CONTACT "${GYRELLE_VENDOR}")
+set(CPACK_PACKAGE_CONTACT "${GYRELLE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GYRELLE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GYRELLE_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Endless-glissando audio effect (VST 2, VST 3, LV2 and CLAP)")
-set(CPACK_PACKAGE_DESCRIPTION "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies of\
- the input move together around a cycle. Mono and stereo builds: VST 2 plug-ins in /usr/lib/vst, one VST 3\
- bundle for both in /usr/lib/vst3, an LV2 bundle in /usr/lib/lv2 and CLAP plug-ins in /usr/lib/clap.")
+# The extended description's lines, each within the 80 columns dpkg shows.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Gyrelle makes sounds seem to rise or fall for ever: pitch-shifted copies"
+  "of the input move together around a cycle, each fading out at one end of"
+  "its range and back in at the other."
+  "Mono and stereo plug-ins: VST 2 in /usr/lib/vst, one VST 3 bundle for"
+  "both in /usr/lib/vst3, an LV2 bundle in /usr/lib/lv2 and CLAP in"
+  "/usr/lib/clap; gyrelle-render runs them over audio files.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # A Debian package states its licence in its copyright file (above); an RPM in a field.
 set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends from dpkg-shlibdeps, without CPack's ldconfig calls (cmake/debian/Depends.cmake).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/Depends.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL system)

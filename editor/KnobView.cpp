@@ -16,7 +16,7 @@ constexpr float kPi = 3.1415927f;
 
 void copyText(char* to, const char* from) {
   if (from == nullptr) from = "";
-  const size_t n = strnlen(from, kKnobTextBytes - 1);
+  const size_t n = strnlen(from, kParameterTextBytes - 1);
   std::memcpy(to, from, n);
   to[n] = '\0';
 }

@@ -54,10 +54,10 @@ class KnobView : public ValueWidget {
   PanelRect localRect_;
   PanelBitmap* background_;
   int32_t captionHeight_;
-  char shownText_[kKnobTextBytes] = {};
-  char caption_[kKnobTextBytes] = {};
-  char unit_[kKnobTextBytes] = {};
-  char valueText_[kKnobTextBytes] = {};
+  char shownText_[kParameterTextBytes] = {};
+  char caption_[kParameterTextBytes] = {};
+  char unit_[kParameterTextBytes] = {};
+  char valueText_[kParameterTextBytes] = {};
   PanelColour colour_;
   PanelColour darkColour_;
   bool dragging_ = false;

@@ -30,10 +30,6 @@ class PanelControls {
   // owner's whole idle step, the panel's editorIdle among it, as the host's
   // own idle call runs it, and whatever keeps the host serviced meanwhile.
   virtual void trackingIdle() = 0;
-  // Panel thread: the panel window's DPI changed (Windows, a move to
-  // another monitor); `scale` is the new DPI over 96. A format whose host
-  // sets the scale itself keeps the host's; by default nothing changes.
-  virtual void windowDpiChanged(float scale) { (void)scale; }
 };
 
 }  // namespace gyrelle

@@ -5,6 +5,7 @@
 
 #include "editor/GrooveDisplay.h"
 #include "editor/HelpView.h"
+#include "editor/HostScalePolicy.h"
 #include "editor/KnobText.h"
 #include "editor/KnobView.h"
 #include "editor/LevelScaleView.h"
@@ -66,6 +67,7 @@ PanelEditor::PanelEditor(PanelControls* controls)
 }
 
 PanelEditor::~PanelEditor() {
+  if (scalePolicy_ != nullptr) scalePolicy_->detach();
   closeEditor();
   background_->release();
 }
@@ -167,7 +169,9 @@ void PanelEditor::buildWidgets() {
   viewGroups_->addToGroup(grooveDisplay_, 0);
 }
 
-void PanelEditor::panelDpiChanged(float scale) { controls_->windowDpiChanged(scale); }
+void PanelEditor::panelDpiChanged(float scale) {
+  if (scalePolicy_ != nullptr) scalePolicy_->windowDpiChanged(scale);
+}
 
 void PanelEditor::setScaleFactor(float requested) {
   const float scale = snapPanelScale(requested);
@@ -250,7 +254,7 @@ void PanelEditor::redrawPanel(const PanelRect&) {
 void PanelEditor::showHandedOver() {
   if (frame == nullptr) return;
   float value = 0.0f;
-  char text[kKnobTextBytes];
+  char text[kParameterTextBytes];
   for (int32_t index = 0; index < kNumParams; ++index) {
     if (!handOver_.take(index, value)) continue;
     knobValueText(index, value, text);
@@ -259,7 +263,7 @@ void PanelEditor::showHandedOver() {
 }
 
 bool PanelEditor::parameterChanged(int32_t index, float value) {
-  char text[kKnobTextBytes];
+  char text[kParameterTextBytes];
   if (onPanelThread()) {
     if (frame == nullptr) return false;
     knobValueText(index, value, text);

@@ -24,6 +24,7 @@ namespace gyrelle {
 class ChoiceMenu;
 class GrooveDisplay;
 class HelpView;
+class HostScalePolicy;
 class KnobView;
 class LevelScaleView;
 class PanelBitmap;
@@ -48,7 +49,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   PanelEditor& operator=(const PanelEditor&) = delete;
 
   // UI thread: opens the panel in the host's window `parent` (an X11 window
-  // id); a panel already open is closed first. Answers 1 (0 when called from
+  // id on Linux, an HWND on Windows); a panel already open is closed first. Answers 1 (0 when called from
   // a host callback while the panel handles its own events).
   intptr_t openEditor(void* parent);
   // UI thread: destroys the panel; nothing when it is closed. From a host
@@ -68,7 +69,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // UI thread, from a widget's tracking loop: the owner's idle step
   // (PanelControls::trackingIdle) at most once every 50 ms.
   void idleWhileTracking() override;
-  // UI thread, from the panel's window: goes to PanelControls::windowDpiChanged.
+  // UI thread, from the panel's window: goes to the scale policy attached, if any.
   void panelDpiChanged(float scale) override;
   // UI thread: a wheel turn the host passed on (a format's own wheel call),
   // for the knob or slider under the pointer. True when one took it.
@@ -85,8 +86,8 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // parameter's default as a gesture of its own.
   void resetRequested(Canvas& canvas, ValueWidget* widget) override;
 
-  // UI thread: the panel's own window (an X11 window id), 0 while closed or
-  // when no window could be made.
+  // UI thread: the panel's own window (an X11 window id on Linux, an HWND
+  // on Windows), 0 while closed or when no window could be made.
   uintptr_t panelWindow() const;
   // UI thread: a descriptor that becomes readable when the panel's window
   // has events (the X connection's), for hosts whose run loop watches
@@ -110,6 +111,10 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   float scaleFactor() const { return scale_; }
   // UI thread: the panel's window size in device pixels at the scale in use.
   PanelPixelSize pixelSize() const { return panelPixelSize(scale_); }
+  // UI thread, for HostScalePolicy::attach and detach: the policy that
+  // decides this panel's scale (null: none), told of its window's DPI changes.
+  HostScalePolicy* scalePolicy() const { return scalePolicy_; }
+  void useScalePolicy(HostScalePolicy* policy) { scalePolicy_ = policy; }
   // For tests and tools, UI thread.
   PanelFrame* panelFrame() const { return frame; }
   bool isOpen() const { return open_; }
@@ -144,6 +149,7 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   PanelControls* const controls_;
   PanelRect bounds_{0, 0, 0, 0};
   float scale_ = 1.0f;  // UI thread
+  HostScalePolicy* scalePolicy_ = nullptr;  // not owned; it detaches itself (UI thread)
   PanelFrame* frame = nullptr;  // owned; exists only while the panel is open
   uint32_t lastIdleTicks;
   ViewGroupSet* viewGroups_ = nullptr;

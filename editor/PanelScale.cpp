@@ -17,7 +17,7 @@ float snapPanelScale(float requested) {
 
 PanelPixelSize panelPixelSize(float scale) {
   const float s = snapPanelScale(scale);
-  return PanelPixelSize{panelToDevice(kPanelUnitsWide, s), panelToDevice(kPanelUnitsHigh, s)};
+  return PanelPixelSize{scaleToDevice(kPanelUnitsWide, s), scaleToDevice(kPanelUnitsHigh, s)};
 }
 
 float panelScaleForSize(int width, int height) {
@@ -28,9 +28,5 @@ float panelScaleForSize(int width, int height) {
   }
   return fitting;
 }
-
-int32_t panelToDevice(int32_t units, float scale) { return scaleToDevice(units, scale); }
-
-int32_t deviceToPanel(int32_t pixels, float scale) { return scaleToPanel(pixels, scale); }
 
 }  // namespace gyrelle

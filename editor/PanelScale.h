@@ -1,14 +1,8 @@
 // The scale factors the panel draws at, and the panel's size in device
 // pixels at each. The panel's layout, hit-testing and drag distances stay
 // in panel units (512 x 316 of them); a scale factor says how many device
-// pixels one panel unit covers.
-//
-// For the format bindings: take whatever factor the host or the desktop
-// gives (CLAP set_scale, the VST 3 content scale, LV2 ui:scaleFactor, the
-// window's DPI / 96, Xft.dpi / 96), hand it to PanelEditor::setScaleFactor
-// (which snaps it), and tell the host the size panelPixelSize gives for
-// PanelEditor::scaleFactor(). A host that lets the user resize the window
-// asks panelScaleForSize for the factor that fits the size it offers.
+// pixels one panel unit covers, through toolkit/PanelScaling.h's rule.
+// Which factor a panel takes inside a host is HostScalePolicy's to decide.
 //
 // Plain functions of their arguments: any thread.
 #pragma once
@@ -36,19 +30,11 @@ struct PanelPixelSize {
 float snapPanelScale(float requested);
 
 // The panel's size in device pixels at snapPanelScale(scale): 512 and 316
-// times the factor, rounded to the nearest pixel.
+// times the factor, rounded to the nearest pixel (scaleToDevice).
 PanelPixelSize panelPixelSize(float scale);
 
 // The largest supported factor whose pixel size fits inside width x height;
 // 1 when even that does not fit.
 float panelScaleForSize(int width, int height);
-
-// The device pixel where panel coordinate `units` begins at `scale`
-// (rounded to nearest): every panel edge maps through this one rule, so
-// shapes that meet in panel units meet in device pixels too.
-int32_t panelToDevice(int32_t units, float scale);
-
-// The panel unit a device pixel lies in (the inverse of panelToDevice).
-int32_t deviceToPanel(int32_t pixels, float scale);
 
 }  // namespace gyrelle

@@ -1,7 +1,5 @@
 #include "engine/FrameTransforms.h"
 
-#include <mutex>
-
 #include "engine/EngineConstants.h"
 
 namespace gyrelle {
@@ -11,12 +9,15 @@ namespace {
 // Both plug-ins of this project, the host and other plug-ins may all use the
 // one FFTW library of the process, so a lock of ours (one per plug-in
 // library) cannot cover the planner. FFTW's own planner lock can: switched
-// on once, it guards every plan creation and destruction in the process.
-// The plug-in stays mapped once loaded (-z nodelete), so the lock functions
-// never vanish from under a later FFTW user.
+// on once, it guards every plan creation and destruction of that FFTW (in
+// the portable build, the copy linked into this library, which all its
+// instances share). The plug-in stays mapped once loaded (-z nodelete), so the lock
+// functions never vanish from under a later FFTW user. A static's
+// initialisation, unlike std::call_once, needs no thread-local storage, and
+// so nothing of the dynamic loader's own.
 void makePlannerThreadSafe() {
-  static std::once_flag once;
-  std::call_once(once, [] { fftwf_make_planner_thread_safe(); });
+  static const bool made = (fftwf_make_planner_thread_safe(), true);
+  static_cast<void>(made);
 }
 
 }  // namespace

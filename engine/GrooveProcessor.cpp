@@ -147,7 +147,27 @@ void GrooveProcessor::process(float** inputs, float** outputs, int32_t frames, B
     writeSilence(outputs, frames);
     return;
   }
+  takeWaitingReset();
   (this->*run)(inputs, outputs, frames);
+}
+
+bool GrooveProcessor::beginBlock() {
+  if (!stream.tryTake()) return false;
+  takeWaitingReset();
+  return true;
+}
+
+void GrooveProcessor::endBlock() {
+  stream.give();
+  applySettingsIfIdle();
+}
+
+void GrooveProcessor::takeWaitingReset() {
+  // Looked at before the exchange: a locked exchange on every block costs more
+  // than a one-sample block's own work.
+  if (resetRequested.load(std::memory_order_acquire) && resetRequested.exchange(false, std::memory_order_acq_rel)) {
+    resetStream();
+  }
 }
 
 void GrooveProcessor::runStaged(float** inputs, float** outputs, int32_t frames) {
@@ -179,11 +199,6 @@ void GrooveProcessor::runStaged(float** inputs, float** outputs, int32_t frames)
 
 void GrooveProcessor::runBlock(float** inputs, float** outputs, int32_t frames) {
   settingsDeferred.store(true, std::memory_order_release);
-  // Looked at before the exchange: a locked exchange on every block costs more
-  // than a one-sample block's own work.
-  if (resetRequested.load(std::memory_order_acquire) && resetRequested.exchange(false, std::memory_order_acq_rel)) {
-    resetStream();
-  }
   applySettings();
 
   const float rate = sampleRate();

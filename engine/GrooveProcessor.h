@@ -58,6 +58,17 @@ class GrooveProcessor {
   // Copies the inputs first, in pieces of at most kStagingFrames.
   void processStaged(float** inputs, float** outputs, int32_t frames);
 
+  // Audio thread: one host block run in pieces by a caller that does more
+  // between them (formats/common's effect). beginBlock takes the stream and
+  // answers false, taking nothing, while another block holds it; a reset a
+  // suspend left waiting happens here. processHeld runs a piece (frames above
+  // 0, outputs not null) as processBlock would. endBlock gives the stream back;
+  // after a block of no frames on a stopped stream, structural changes written
+  // meanwhile apply then, as they would have without the block.
+  bool beginBlock();
+  void processHeld(float** inputs, float** outputs, int32_t frames) { runBlock(inputs, outputs, frames); }
+  void endBlock();
+
   // Any thread (displays): the live groove state.
   int32_t currentGrooveCount() const { return grooveCount.load(std::memory_order_relaxed); }
   int32_t currentOverlap() const { return overlap.load(std::memory_order_relaxed); }
@@ -75,6 +86,8 @@ class GrooveProcessor {
   // that meets another one still running gets silence, else `run` runs it.
   void process(float** inputs, float** outputs, int32_t frames, BlockRunner run);
   void runBlock(float** inputs, float** outputs, int32_t frames);
+  // The stream's owner, at the start of a block: a reset a suspend left waiting.
+  void takeWaitingReset();
   void runStaged(float** inputs, float** outputs, int32_t frames);
   void frameComplete(int32_t hop, float rate);
   // Any thread but the audio thread: a structural change applies now unless processing has begun.

@@ -116,7 +116,12 @@ float closestReading(const ParameterInfo& p, float plain, double number) {
 
 bool parameterFromText(int32_t index, const char* text, float& value) {
   const ParameterInfo* p = parameterInfo(index);
-  if (p == nullptr || text == nullptr) return false;
+  return p != nullptr && parameterFromText(*p, text, value);
+}
+
+bool parameterFromText(const ParameterInfo& row, const char* text, float& value) {
+  const ParameterInfo* p = &row;
+  if (text == nullptr) return false;
   const size_t length = strnlen(text, kLongestText);
   if (length == kLongestText) return false;
   const Span typed = withoutUnit(withoutUnit(trimmed(Span{text, text + length}), p->unitText), p->label);

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/ParameterText.h"
 
 namespace gyrelle {
 
@@ -107,8 +108,7 @@ float valueFromPlain(int32_t index, float plain);
 
 // --- Texts ---
 
-// Room for every text below and its terminating zero.
-constexpr int kParameterTextBytes = 24;
+// Every text below fits kParameterTextBytes (engine/ParameterText.h).
 
 // The text hosts show for `value` (VST 2's effGetParamDisplay, at most eight
 // characters); writes nothing for an index outside the table.
@@ -127,6 +127,9 @@ void panelValueText(int32_t index, float value, char* text);
 // typed, it does: parameterValueText(parameterFromText(t)) gives t back for
 // every t that parameterValueText writes.
 bool parameterFromText(int32_t index, const char* text, float& value);
+// The same for any row described as the table's are (a format's own
+// parameter, such as a bypass).
+bool parameterFromText(const ParameterInfo& row, const char* text, float& value);
 
 // --- The laws the signal path uses ---
 

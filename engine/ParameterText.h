@@ -5,8 +5,9 @@
 
 namespace gyrelle {
 
-// Enough for every text these functions write.
-constexpr int kNumberTextBytes = 24;
+// Room for every value text of the product and its terminating zero: the
+// host texts, the panel's numbers and the formats' display texts.
+constexpr int kParameterTextBytes = 24;
 
 // Plain decimal integer: no padding, a sign only when negative.
 void integerText(int64_t value, char* text);

@@ -40,7 +40,7 @@ void formatFloat(float value, char* text) {
   // Eight integer characters leave no room for the point: show them all
   // rather than drop the leading digits.
   if (v >= (negative ? 1000000.0 : 10000000.0)) {
-    std::snprintf(text, kTextBytes, "%s%.0f", negative ? "-" : "", std::floor(v));
+    std::snprintf(text, kTextWidth + 1, "%s%.0f", negative ? "-" : "", std::floor(v));
     return;
   }
 

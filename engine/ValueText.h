@@ -6,7 +6,8 @@
 
 namespace gyrelle::valuetext {
 
-constexpr int kTextBytes = 9;  // eight characters and the terminator
+// VST 2's value texts are eight characters long; buffers hold kParameterTextBytes.
+constexpr int kTextWidth = 8;
 
 // Exactly eight characters: the digits are truncated, never rounded.
 void formatFloat(float value, char* text);

@@ -26,14 +26,22 @@ namespace {
 
 constexpr int kListSampleRate = 44100;
 
-// The stereo build beside this program.
+// The stereo build where each layout puts it: beside this program (the
+// build tree), in vst/ beside it (the release archive) or in ../lib/vst
+// (installed: /usr/bin and /usr/lib/vst). The first that exists, else the
+// first, which the load error then names.
 std::string defaultPluginPath() {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  return folder + "/gyrelle-stereo.so";
+  const std::string candidates[] = {folder + "/gyrelle-stereo.so", folder + "/vst/gyrelle-stereo.so",
+                                    folder + "/../lib/vst/gyrelle-stereo.so"};
+  for (const std::string& candidate : candidates) {
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  }
+  return candidates[0];
 }
 
 std::vector<std::string> parameterNames(PluginHost& effect) {

@@ -25,7 +25,7 @@ class PanelFrame : public Widget, private PanelWindowEvents {
   // window's end comes first.
   static constexpr uint32_t kWheelBurstEndMs = 300;
 
-  // Opens the panel window in `parentWindow` (an X11 window id) on the
+  // Opens the panel window in `parentWindow` (an X11 window id, an HWND) on the
   // current platform; a parent of 0, one that does not exist or a display
   // that cannot be reached leave the frame without a window. `rect` is in
   // panel units; the window is `scale` times as large in device pixels.

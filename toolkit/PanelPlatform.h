@@ -51,7 +51,7 @@ class PanelWindow {
   // The window's pixel buffer; canvases on it present their changes when
   // they are destroyed.
   virtual PanelSurface& surface() = 0;
-  // An id for the window (the X window id, or a headless number), never 0.
+  // An id for the window (the X window id, the HWND, or a headless number), never 0.
   virtual uintptr_t id() const = 0;
   // Runs the window's queued events into `events` without waiting.
   virtual void pumpEvents(PanelWindowEvents& events) = 0;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows VST 2 DLLs with Debian's mingw-w64 (the win64 and
-# win32 presets):
+# Cross-builds the Windows VST 2, VST 3 and CLAP plug-ins with Debian's
+# mingw-w64 (the win64 and win32 presets):
 #   tools/build-windows.sh [win64] [win32]        (default: both)
-# leaves build-win64/bin/gyrelle-mono.dll and gyrelle-stereo.dll (64-bit
-# Windows) and the same pair in build-win32/bin (32-bit Windows), with the
-# Windows test programs in each tree's tests/. Installs what is missing
+# leaves build-win64/bin/gyrelle-mono.dll and gyrelle-stereo.dll,
+# build-win64/vst3/Gyrelle.vst3 and build-win64/clap/Gyrelle.clap (64-bit
+# Windows) and the same in build-win32 (32-bit Windows), with the Windows
+# test programs in each tree's tests/. Installs what is missing
 # first; configuring builds FFTW, FreeType and GoogleTest from Debian's
 # source packages into build-winNN/deps once.
 set -euo pipefail

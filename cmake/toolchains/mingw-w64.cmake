@@ -1,7 +1,7 @@
 # Cross-building for Windows with Debian's mingw-w64 (posix thread model).
 # Included by the per-architecture toolchain files, which set
 # GYRELLE_MINGW_TRIPLE first. The libraries the DLLs link (FFTW, FreeType,
-# GoogleTest) come from GYRELLE_WINDOWS_DEPS, built by tools/windows/build-deps.sh.
+# GoogleTest) come from GYRELLE_WINDOWS_DEPS, built by tools/build-deps.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${GYRELLE_MINGW_PROCESSOR})
 set(CMAKE_C_COMPILER ${GYRELLE_MINGW_TRIPLE}-gcc-posix)

@@ -41,16 +41,15 @@ void GYRELLE_CLAP_CALL deactivate(const ClapPlugin* plugin) {
   if (ClapInstance* instance = instanceOf(plugin)) instance->deactivate();
 }
 
-// Audio thread.
+// Audio thread. Processing needs an active instance and nothing more; process
+// checks that itself, so nothing is kept between start and stop.
 bool GYRELLE_CLAP_CALL startProcessing(const ClapPlugin* plugin) {
   ClapInstance* instance = instanceOf(plugin);
-  return instance != nullptr && instance->startProcessing();
+  return instance != nullptr && instance->active();
 }
 
 // Audio thread.
-void GYRELLE_CLAP_CALL stopProcessing(const ClapPlugin* plugin) {
-  if (ClapInstance* instance = instanceOf(plugin)) instance->stopProcessing();
-}
+void GYRELLE_CLAP_CALL stopProcessing(const ClapPlugin*) {}
 
 // Audio thread.
 void GYRELLE_CLAP_CALL reset(const ClapPlugin* plugin) {

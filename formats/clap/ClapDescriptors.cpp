@@ -8,16 +8,14 @@ namespace gyrelle::clap {
 
 namespace {
 
-constexpr char kDescription[] =
-    "Endless glissando: pitch-shifted copies of the input that rise or fall for ever.";
-
 const char* const kMonoFeatures[] = {"audio-effect", "pitch-shifter", "mono", nullptr};
 const char* const kStereoFeatures[] = {"audio-effect", "pitch-shifter", "stereo", nullptr};
 
 const ClapPluginDescriptor kDescriptors[kPluginCount] = {
-    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME " MONO", kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription,
-     kMonoFeatures},
-    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, kDescription, kStereoFeatures},
+    {kClapVersion, kMonoId, GYRELLE_EFFECT_NAME GYRELLE_MONO_SUFFIX, kVendorName, "", "", "", GYRELLE_VERSION_TEXT,
+     GYRELLE_DESCRIPTION, kMonoFeatures},
+    {kClapVersion, kStereoId, kEffectName, kVendorName, "", "", "", GYRELLE_VERSION_TEXT, GYRELLE_DESCRIPTION,
+     kStereoFeatures},
 };
 
 }  // namespace

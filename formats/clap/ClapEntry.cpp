@@ -1,6 +1,5 @@
 // The library's one exported symbol, clap_entry, and the plug-in factory
 // behind it.
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -11,21 +10,12 @@
 namespace gyrelle::clap {
 namespace {
 
-// Hosts may call init several times (and deinit as often); nothing is kept
-// for the module, so the count only tells whether it is in use.
-std::atomic<int32_t> initCount{0};
-
+// Hosts may call init several times (and deinit as often); the module keeps
+// nothing between them, so neither has anything to do.
 // Any thread, never at the same time as any other call into the module.
-bool GYRELLE_CLAP_CALL moduleInit(const char*) {
-  initCount.fetch_add(1);
-  return true;
-}
+bool GYRELLE_CLAP_CALL moduleInit(const char*) { return true; }
 
-void GYRELLE_CLAP_CALL moduleDeinit() {
-  int32_t count = initCount.load();
-  while (count > 0 && !initCount.compare_exchange_weak(count, count - 1)) {
-  }
-}
+void GYRELLE_CLAP_CALL moduleDeinit() {}
 
 // ---- The factory; every entry thread-safe ----
 

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "editor/PanelEditor.h"
-#include "editor/PanelScale.h"
 #include "formats/clap/ClapInstance.h"
 #include "formats/clap/ClapParameters.h"
-#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::clap {
 
@@ -38,15 +36,19 @@ bool ClapGui::create(const char* api, bool floating) {
   if (panel_ != nullptr || !isApiSupported(api, floating) || !owner_.host().hasTimerSupport()) return false;
   panel_.reset(new PanelEditor(this));
   visible_ = false;
-  hostScaled_ = false;
+  scalePolicy_.emplace(HostSizing::kHostAsks, [this](PanelPixelSize size) {
+    owner_.host().requestResize(uint32_t(size.width), uint32_t(size.height));
+  });
+  scalePolicy_->attach(*panel_);
   // Until the host sets a scale, the desktop's.
-  panel_->setScaleFactor(desktopPanelScale(0));
+  scalePolicy_->followDesktop(0);
   return true;
 }
 
 void ClapGui::destroy() {
   if (panel_ == nullptr) return;
   releaseHostServices();
+  scalePolicy_.reset();
   panel_->closeEditor();
   panel_.reset();
   visible_ = false;
@@ -59,26 +61,12 @@ void ClapGui::releaseHostServices() {
   fd_ = -1;
 }
 
-void ClapGui::useScale(float scale, bool tellHost) {
-  const float before = panel_->scaleFactor();
-  panel_->setScaleFactor(scale);
-  if (!tellHost || panel_->scaleFactor() == before || panel_->panelWindow() == 0) return;
-  uint32_t width = 0, height = 0;
-  if (size(width, height)) owner_.host().requestResize(width, height);
-}
-
-// The host's scale for X11 and Win32 sizes, which are physical pixels; it
-// wins over the desktop's (and the window's DPI on Windows).
-bool ClapGui::setScale(double scale) {
-  if (panel_ == nullptr || !std::isfinite(scale) || scale <= 0.0) return false;
-  hostScaled_ = true;
-  useScale(chosenPanelScale(float(scale)), true);
-  return true;
-}
+// The host's scale for X11 and Win32 sizes, which are physical pixels.
+bool ClapGui::setScale(double scale) { return panel_ != nullptr && scalePolicy_->setHostScale(scale); }
 
 bool ClapGui::size(uint32_t& width, uint32_t& height) const {
   if (panel_ == nullptr) return false;
-  const PanelPixelSize pixels = panelPixelSize(panel_->scaleFactor());
+  const PanelPixelSize pixels = scalePolicy_->pixelSize();
   width = uint32_t(pixels.width);
   height = uint32_t(pixels.height);
   return true;
@@ -106,7 +94,7 @@ bool ClapGui::adjustSize(uint32_t& width, uint32_t& height) const {
 bool ClapGui::setSize(uint32_t width, uint32_t height) {
   uint32_t fitted = width, fittedHeight = height;
   if (!adjustSize(fitted, fittedHeight) || fitted != width || fittedHeight != height) return false;
-  useScale(panelScaleForSize(clampToInt(width), clampToInt(height)), false);
+  scalePolicy_->userResized(clampToInt(width), clampToInt(height));
   return true;
 }
 
@@ -119,15 +107,8 @@ bool ClapGui::setParent(const ClapWindow* window) {
 #endif
   if (parent == nullptr) return false;
   releaseHostServices();
-  // Without the host's scale, the desktop's where the window goes (its monitor's, on Windows).
-  const float told = panel_->scaleFactor();
-  if (!hostScaled_) panel_->setScaleFactor(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
-  panel_->openEditor(parent);
+  scalePolicy_->open(*panel_, parent);
   if (panel_->panelWindow() == 0) return false;
-  if (panel_->scaleFactor() != told) {
-    uint32_t width = 0, height = 0;
-    if (size(width, height)) owner_.host().requestResize(width, height);
-  }
   for (int32_t k = 0; k < kNumParams; ++k) shown_[k] = parameterValue(k);
   if (!owner_.host().registerTimer(kTimerPeriodMs, timer_)) {
     panel_->closeEditor();
@@ -149,10 +130,6 @@ bool ClapGui::hide() {
   if (panel_ == nullptr) return false;
   visible_ = false;
   return true;
-}
-
-void ClapGui::windowDpiChanged(float scale) {
-  if (panel_ != nullptr && !hostScaled_) useScale(chosenPanelScale(scale), true);
 }
 
 void ClapGui::onTimer(ClapId timer) {

@@ -1,7 +1,8 @@
 // The panel as a CLAP GUI: embedded in the host's window (X11 on Linux,
 // Win32 on Windows), at the scale the host sets (set_scale, in physical
-// pixels), else the desktop's; the user may resize it to any supported
-// scale, its aspect kept. It is run by the host's timer
+// pixels), else the desktop's (HostScalePolicy), a size the host did not ask
+// for asked of it by request_resize; the user may resize it to any
+// supported scale, its aspect kept. It is run by the host's timer
 // (and, on Linux, by the host's watch on the panel's X connection), with no
 // thread of its own. Edits go to the processor at once and to the host as
 // gesture-bracketed parameter events (EditQueue); values the host sets
@@ -12,7 +13,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "editor/HostScalePolicy.h"
 #include "editor/PanelControls.h"
 #include "engine/EngineConstants.h"
 #include "formats/clap/ClapAbi.h"
@@ -63,18 +66,12 @@ class ClapGui : public PanelControls {
   // A slider's tracking loop keeps the host's timer from firing: it runs
   // the timer's work itself.
   void trackingIdle() override;
-  // Without the host's scale, the window's new DPI is the panel's; the host
-  // is asked for the new size. A host's set_scale wins.
-  void windowDpiChanged(float scale) override;
 
   // For tests: the panel, null while no GUI exists.
   PanelEditor* panel() const { return panel_.get(); }
 
  private:
   bool apiMatches(const char* api) const;
-  // Takes `scale` (snapped) for the panel; an open panel is resized and,
-  // when `tellHost`, the host asked to resize its window to match.
-  void useScale(float scale, bool tellHost);
   // Shows what the processor holds where the panel shows something else.
   void followProcessor();
   void idle();
@@ -82,8 +79,8 @@ class ClapGui : public PanelControls {
 
   ClapInstance& owner_;
   std::unique_ptr<PanelEditor> panel_;
+  std::optional<HostScalePolicy> scalePolicy_;  // attached to panel_, from create to destroy
   bool visible_ = false;
-  bool hostScaled_ = false;  // set_scale was called: the desktop's scale no longer applies
   ClapId timer_ = kInvalidId;
   int fd_ = -1;
   float shown_[kNumParams] = {};  // the values the panel shows

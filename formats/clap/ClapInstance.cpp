@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/DenormalGuard.h"
 #include "formats/clap/ClapCalls.h"
 #include "formats/clap/ClapGui.h"
 #include "formats/common/StateRecord.h"
@@ -47,33 +46,21 @@ bool ClapInstance::init() {
 
 bool ClapInstance::activate(double sampleRate, uint32_t, uint32_t) {
   if (active()) return false;
-  // A rate a float cannot hold runs as an invalid one does (the processor's fallback).
-  core_.processor().setSampleRate(sampleRate > 0.0 && sampleRate < 1e30 ? float(sampleRate) : NAN);
-  active_.store(true, std::memory_order_release);
+  core_.setSampleRate(sampleRate);
+  core_.activate();
   return true;
 }
 
 void ClapInstance::deactivate() {
-  if (!active()) return;
-  processing_.store(false, std::memory_order_release);
-  active_.store(false, std::memory_order_release);
-  core_.reset();
+  if (active()) core_.deactivate();
 }
-
-bool ClapInstance::startProcessing() {
-  if (!active()) return false;
-  processing_.store(true, std::memory_order_release);
-  return true;
-}
-
-void ClapInstance::stopProcessing() { processing_.store(false, std::memory_order_release); }
 
 // Between blocks: the stream starts again from silence, the values stay.
 void ClapInstance::reset() {
   if (active()) core_.reset();
 }
 
-void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames) {
+void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames, common::ParameterChangeList& changes) {
   if (in == nullptr || in->size == nullptr || in->get == nullptr) return;
   const uint32_t count = in->size(in);
   for (uint32_t k = 0; k < count; ++k) {
@@ -88,7 +75,7 @@ void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames) {
     const float value = index < 0 ? NAN : processorFromClap(index, event.value);
     if (std::isnan(value)) continue;
     const uint32_t time = event.header.time < frames ? event.header.time : frames;
-    changes_.add(int32_t(time), index, value);
+    changes.add(int32_t(time), index, value);
   }
 }
 
@@ -122,36 +109,24 @@ void ClapInstance::reportEdits(const ClapOutputEvents* out) {
 
 int32_t ClapInstance::process(const ClapProcess* process) {
   if (process == nullptr || !active() || process->framesCount > kLongestBlock) return kProcessError;
-  DenormalGuard guard;
   const uint32_t frames = process->framesCount;
   float* inputs[2] = {};
   float* outputs[2] = {};
   channelPointers(process->audioInputs, process->audioInputsCount, channels_, inputs);
   channelPointers(process->audioOutputs, process->audioOutputsCount, 2, outputs);
-  readEvents(process->inEvents, frames);
-  reportEdits(process->outEvents);
-  core_.process(inputs, outputs, int32_t(frames), changes_);
+  core_.process(inputs, outputs, int32_t(frames), [&](common::ParameterChangeList& changes) {
+    readEvents(process->inEvents, frames, changes);
+    reportEdits(process->outEvents);
+  });
   if (process->audioOutputs != nullptr && process->audioOutputsCount > 0) process->audioOutputs[0].constantMask = 0;
   return kProcessContinue;
 }
 
 void ClapInstance::flush(const ClapInputEvents* in, const ClapOutputEvents* out) {
-  readEvents(in, 0);
-  if (active()) {
-    core_.process(nullptr, nullptr, 0, changes_);
-  } else {
-    // No block runs while inactive: the values apply at once, the bypass without a fade.
-    for (int32_t k = 0; k < changes_.count(); ++k) {
-      const common::ParameterChange& change = changes_.at(k);
-      if (change.index == common::kBypassIndex) {
-        core_.setBypassedNow(change.value >= 0.5f);
-      } else {
-        core_.processor().writeParameter(change.index, change.value);
-      }
-    }
-    changes_.clear();
-  }
-  reportEdits(out);
+  core_.flush([&](common::ParameterChangeList& changes) {
+    readEvents(in, 0, changes);
+    reportEdits(out);
+  });
 }
 
 bool ClapInstance::parameterValue(ClapId id, double& value) const {

@@ -7,12 +7,11 @@
 //   audio thread: start/stop processing, reset, process, and flush while
 //     active (flush while inactive comes on the main thread).
 // Shared between them: the processor's parameter values (atomics in the
-// engine), `active_` and `processing_` (written by the host's ordered calls,
-// read anywhere), and the panel's edits (EditQueue: the main thread writes,
-// process or flush reads).
+// engine), the core's activation (written by activate and deactivate on the
+// main thread, read by the audio thread's calls), and the panel's edits
+// (EditQueue: the main thread writes, process or flush reads).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -21,7 +20,6 @@
 #include "formats/clap/EditQueue.h"
 #include "formats/clap/HostServices.h"
 #include "formats/common/EffectCore.h"
-#include "formats/common/ParameterChanges.h"
 
 namespace gyrelle::clap {
 
@@ -47,8 +45,6 @@ class ClapInstance {
   bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
   void deactivate();
   // Audio thread.
-  bool startProcessing();
-  void stopProcessing();
   void reset();
   int32_t process(const ClapProcess* process);
   // Audio thread while active, main thread while not.
@@ -69,23 +65,20 @@ class ClapInstance {
   const common::EffectCore& core() const { return core_; }
   const HostServices& host() const { return host_; }
   int32_t channels() const { return channels_; }
-  bool active() const { return active_.load(std::memory_order_acquire); }
+  bool active() const { return core_.active(); }
 
  private:
   // The reporting call (process or flush): host events into the change
   // list, the panel's edits out to the host.
-  void readEvents(const ClapInputEvents* in, uint32_t frames);
+  void readEvents(const ClapInputEvents* in, uint32_t frames, common::ParameterChangeList& changes);
   void reportEdits(const ClapOutputEvents* out);
 
   ClapPlugin plugin_;
   HostServices host_;
   const int32_t channels_;
   common::EffectCore core_;
-  common::ParameterChangeList changes_;  // the reporting call's
   EditQueue edits_;
   bool gestureOpen_[kParamCount] = {};  // the reporting call's: begins told to the host
-  std::atomic<bool> active_{false};
-  std::atomic<bool> processing_{false};
   std::unique_ptr<ClapGui> gui_;
 };
 

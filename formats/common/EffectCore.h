@@ -1,13 +1,21 @@
-// What the VST 3 and CLAP bindings share below their own interfaces: the
-// effect's processor for one or two channels, its bypass, and blocks whose
-// parameter changes are heard at their own sample. A change at sample 100
-// sounds as a write between a block of 100 samples and the rest does.
+// The effect as every plug-in format runs it: the processor for one or two
+// channels, the host's sample rate, activation, a bypass where the format
+// offers one, and host blocks whose parameter changes are heard at their own
+// sample (a change at sample 100 sounds as a write between a block of 100
+// samples and the rest does). A format's face only translates its host's
+// calls into these.
 //
-// Threads: process() is the audio thread's; the other entries say theirs.
+// Threads: each entry names its own. One host block at a time holds the
+// processor's stream: a block that meets another one still running gets
+// silence and its events are not read, and a reset asked for meanwhile waits
+// for the next block. The changes list and the bypass's memory belong to the
+// block that holds the stream.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "engine/DenormalGuard.h"
 #include "engine/EngineConstants.h"
 #include "engine/GrooveProcessor.h"
 #include "formats/common/BypassCrossfade.h"
@@ -24,23 +32,63 @@ class EffectCore {
   // A bypass switch fades over this long.
   static constexpr float kFadeSeconds = 0.01f;
 
+  // Whether the format shows its host a bypass: without one, no input is
+  // remembered for it and blocks run whole between their changes.
+  enum class Bypass : uint8_t { Offered, None };
+
   // Main thread: `channels` inputs, 1 or 2; there are always two outputs.
-  explicit EffectCore(int32_t channels);
+  explicit EffectCore(int32_t channels, Bypass bypass = Bypass::Offered);
 
-  // Audio thread. Runs `frames` samples (0 or less: applies the changes
-  // only), splitting the block at every change's frame (changes before the
-  // block's start apply at its start, those beyond its end at its end), and
-  // clears `changes`. Inputs and outputs may be null, as may single
-  // channels, and may share memory. Without outputs the block is not run
-  // and only the changes apply.
-  void process(float** inputs, float** outputs, int32_t frames, ParameterChangeList& changes);
+  // Any thread: the host's sample rate for the next block. A rate that is
+  // not a positive number a float holds runs as the processor runs any
+  // rate it cannot (44100 Hz).
+  void setSampleRate(double rate);
 
-  // While no block runs (the main thread while not processing, or the
-  // audio thread between blocks): bypassed or not at once, the fade skipped.
-  void setBypassedNow(bool bypassed);
-  // While no block runs, as above: the stream starts again from silence,
-  // the parameters stay.
+  // Audio thread: one host block. Once the block holds the stream,
+  // `collect(changes)` adds the block's parameter changes (any order; see
+  // ParameterChangeList); then the block runs `frames` samples (0 or less:
+  // the changes only), split at every change's frame (changes before the
+  // block apply at its start, those beyond its end at its end). Inputs and
+  // outputs may be null, as may single channels, and may share memory.
+  // Without outputs the block is not run and only the changes apply.
+  template <typename Collect>
+  void process(float** inputs, float** outputs, int32_t frames, Collect&& collect) {
+    DenormalGuard guard;
+    if (!beginBlock(outputs, frames)) return;
+    collect(changes_);
+    runChanges(inputs, outputs, frames);
+    endBlock();
+  }
+  void process(float** inputs, float** outputs, int32_t frames) {
+    process(inputs, outputs, frames, [](ParameterChangeList&) {});
+  }
+
+  // A host's flush of parameter events outside a block: the audio thread
+  // while active, a block of no frames; any one thread while inactive, when
+  // the changes apply at once and the bypass moves without a fade.
+  template <typename Collect>
+  void flush(Collect&& collect) {
+    if (active()) {
+      process(nullptr, nullptr, 0, collect);
+    } else if (beginBlock(nullptr, 0)) {
+      collect(changes_);
+      applyAtOnce();
+      endBlock();
+    }
+  }
+
+  // Main thread: processing may begin; deactivate also makes the stream
+  // start again from silence at the next block, the parameters kept.
+  void activate() { active_.store(true, std::memory_order_release); }
+  void deactivate();
+  // Any thread.
+  bool active() const { return active_.load(std::memory_order_acquire); }
+
+  // Any thread: the stream starts again from silence, now or, while a block
+  // runs, at the next one; the parameters stay.
   void reset();
+  // While no block runs: bypassed or not at once, the fade skipped.
+  void setBypassedNow(bool bypassed) { bypass_.jumpTo(bypassed); }
   // Any thread: what the bypass heads for.
   bool bypassed() const { return bypass_.target(); }
 
@@ -50,12 +98,22 @@ class EffectCore {
   int32_t channelCount() const { return processor_.channelCount(); }
 
  private:
+  // Audio thread: takes the stream for a block, or writes its silence.
+  bool beginBlock(float** outputs, int32_t frames);
+  void endBlock() { processor_.endBlock(); }
   void apply(const ParameterChange& change);
-  // Runs frames [from, to) of the block in pieces the bypass can hold.
+  void applyAtOnce();
+  // The block's changes in time order between the pieces they cut it into.
+  void runChanges(float** inputs, float** outputs, int32_t frames);
+  // Runs frames [from, to) of the block, in pieces the bypass can hold.
   void run(float** inputs, float** outputs, int32_t from, int32_t to);
 
+  const bool hasBypass_;
   GrooveProcessor processor_;
   BypassCrossfade bypass_;
+  ParameterChangeList changes_;  // the block's that holds the stream
+  std::atomic<bool> active_{false};
+  std::atomic<bool> bypassClearWaiting_{false};  // a reset's, for the next block
 };
 
 }  // namespace gyrelle::common

@@ -2,22 +2,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
-#include "engine/DenormalGuard.h"
-#include "engine/EngineConstants.h"
 #include "engine/ParameterTable.h"
 
 namespace gyrelle::lv2 {
 
 namespace {
-// Runs are cut into pieces the processor's frame count can hold.
-constexpr uint32_t kLongestPiece = 1u << 20;
+// The effect takes blocks of a signed length: a longer run is cut.
+constexpr uint32_t kLongestPiece = uint32_t(std::numeric_limits<int32_t>::max());
+float* from(float* buffer, uint32_t offset) { return buffer != nullptr ? buffer + offset : nullptr; }
 }  // namespace
 
+// LV2 shows its host no bypass of its own: hosts bypass the plug-in themselves.
 Lv2Effect::Lv2Effect(int32_t channelCount, double sampleRate)
-    : channels(channelCount == 1 ? 1 : 2), effect(channels) {
-  // A rate a float cannot hold falls back as NaN does.
-  effect.setSampleRate(sampleRate > 0.0 && sampleRate < 1e30 ? static_cast<float>(sampleRate) : NAN);
+    : channels(channelCount == 1 ? 1 : 2), effect(channels, common::EffectCore::Bypass::None) {
+  effect.setSampleRate(sampleRate);
   for (float& value : lastControl) value = NAN;
 }
 
@@ -29,43 +29,37 @@ void Lv2Effect::connectPort(uint32_t index, void* location) {
   } else if (index == kGroovePhasePort) {
     groovePhase = static_cast<float*>(location);
   } else if (index >= kFirstAudioPort && index < kFirstAudioPort + static_cast<uint32_t>(channels)) {
-    audioIn[index - kFirstAudioPort] = static_cast<const float*>(location);
+    audioIn[index - kFirstAudioPort] = static_cast<float*>(location);
   } else if (index >= kFirstAudioPort + static_cast<uint32_t>(channels) && index < portCount(channels)) {
     audioOut[index - kFirstAudioPort - static_cast<uint32_t>(channels)] = static_cast<float*>(location);
   }
 }
 
-void Lv2Effect::activate() {}
-
-void Lv2Effect::deactivate() { effect.suspend(); }
-
 // A port whose value is unchanged is not written again; NaN keeps the value
 // the effect has, as a NaN parameter write does in the VST 2 build.
-void Lv2Effect::readControls() {
+void Lv2Effect::readControls(common::ParameterChangeList& changes) {
   for (uint32_t k = 0; k < kControlPorts; ++k) {
     if (control[k] == nullptr) continue;
     const float value = *control[k];
     if (std::isnan(value) || std::memcmp(&value, &lastControl[k], sizeof value) == 0) continue;
     lastControl[k] = value;
-    effect.writeParameter(static_cast<int32_t>(k), valueFromPlain(static_cast<int32_t>(k), value));
+    changes.add(0, static_cast<int32_t>(k), valueFromPlain(static_cast<int32_t>(k), value));
   }
 }
 
 void Lv2Effect::run(uint32_t frames) {
-  DenormalGuard guard;
-  readControls();
-  float* inputs[GrooveProcessor::kMaxChannels] = {const_cast<float*>(audioIn[0]), const_cast<float*>(audioIn[1])};
-  for (uint32_t done = 0; done < frames;) {
+  uint32_t done = 0;
+  do {
     const uint32_t piece = frames - done < kLongestPiece ? frames - done : kLongestPiece;
-    float* pieceIn[GrooveProcessor::kMaxChannels] = {};
-    float* pieceOut[2] = {};
-    for (int32_t ch = 0; ch < channels; ++ch) pieceIn[ch] = inputs[ch] != nullptr ? inputs[ch] + done : nullptr;
-    for (int32_t ch = 0; ch < 2; ++ch) pieceOut[ch] = audioOut[ch] != nullptr ? audioOut[ch] + done : nullptr;
-    effect.processStaged(pieceIn, pieceOut, static_cast<int32_t>(piece));
+    float* inputs[2] = {from(audioIn[0], done), from(audioIn[1], done)};
+    float* outputs[2] = {from(audioOut[0], done), from(audioOut[1], done)};
+    effect.process(inputs, outputs, int32_t(piece), [&, first = done == 0](common::ParameterChangeList& changes) {
+      if (first) readControls(changes);
+    });
     done += piece;
-  }
+  } while (done < frames);
   if (latency != nullptr) *latency = static_cast<float>(kLatencyFrames);
-  if (groovePhase != nullptr) *groovePhase = effect.currentGroovePhase();
+  if (groovePhase != nullptr) *groovePhase = effect.processor().currentGroovePhase();
 }
 
 }  // namespace gyrelle::lv2

@@ -1,11 +1,11 @@
-// One instance of the LV2 plug-in: the processor and the host's port
-// connections. Control ports are read at every run, in the units the panel
-// shows; structural changes they make apply at the start of that run.
+// One instance of the LV2 plug-in: the effect every format wraps and the
+// host's port connections. Control ports are read at every run, in the
+// panel's units; structural changes they make apply at the start of it.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/GrooveProcessor.h"
+#include "formats/common/EffectCore.h"
 #include "formats/lv2/PortLayout.h"
 
 namespace gyrelle::lv2 {
@@ -20,23 +20,22 @@ class Lv2Effect {
   void connectPort(uint32_t index, void* location);
   // Host thread (activate, deactivate): the stream resumes, or stops and
   // is cleared.
-  void activate();
-  void deactivate();
+  void activate() { effect.activate(); }
+  void deactivate() { effect.deactivate(); }
   // Audio thread: any number of frames, 0 included, in place or not.
   void run(uint32_t frames);
 
-  const GrooveProcessor& processor() const { return effect; }
-
  private:
-  void readControls();
+  // Audio thread: the control ports that moved, as changes at the run's start.
+  void readControls(common::ParameterChangeList& changes);
 
   const int32_t channels;
-  GrooveProcessor effect;
+  common::EffectCore effect;
   const float* control[kControlPorts] = {};
   float lastControl[kControlPorts];  // the port values last written to the effect
   float* latency = nullptr;
   float* groovePhase = nullptr;
-  const float* audioIn[GrooveProcessor::kMaxChannels] = {};
+  float* audioIn[2] = {};  // the host's; only read
   float* audioOut[2] = {};
 };
 

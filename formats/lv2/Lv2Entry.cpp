@@ -43,8 +43,8 @@ void cleanup(LV2_Handle instance) { delete effectOf(instance); }
 const void* extensionData(const char*) { return nullptr; }
 
 const LV2_Descriptor kDescriptors[] = {
-    {kMonoUri, instantiate<1>, connectPort, activate, run, deactivate, cleanup, extensionData},
-    {kStereoUri, instantiate<2>, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kBuilds[0].uri, instantiate<kBuilds[0].channels>, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kBuilds[1].uri, instantiate<kBuilds[1].channels>, connectPort, activate, run, deactivate, cleanup, extensionData},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The LV2 plug-ins' ports, shared by the DSP library, its Turtle and the
-// panel's UI library: the controls first (port index = parameter
+// The LV2 plug-ins' ports and URIs, shared by the DSP library, its Turtle
+// and the panel's UI library: the controls first (port index = parameter
 // index), then the two control outputs, then the audio ports.
 #pragma once
 
@@ -17,9 +17,19 @@ constexpr uint32_t kFirstAudioPort = kControlPorts + 2;   // inputs (1 or 2), th
 
 constexpr uint32_t portCount(int32_t channels) { return kFirstAudioPort + static_cast<uint32_t>(channels) + 2; }
 
-// The plug-ins' URIs; the UI's is declared beside them.
+// The plug-ins' URIs; the UI's is declared beside them. The bundle's
+// Turtle is written from these (formats/lv2/turtle).
 constexpr char kMonoUri[] = "urn:quillfen:gyrelle:mono";
 constexpr char kStereoUri[] = "urn:quillfen:gyrelle:stereo";
 constexpr char kUiUri[] = "urn:quillfen:gyrelle:ui";
+
+// The two plug-ins of the bundle, in descriptor order; `build` names each
+// in the build and in the Turtle templates' markers.
+struct Lv2Build {
+  const char* build;
+  const char* uri;
+  int32_t channels;
+};
+constexpr Lv2Build kBuilds[] = {{"mono", kMonoUri, 1}, {"stereo", kStereoUri, 2}};
 
 }  // namespace gyrelle::lv2

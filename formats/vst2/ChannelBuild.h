@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/ProductName.h"
+
 namespace gyrelle {
 
 struct ChannelBuild {
@@ -11,7 +13,7 @@ struct ChannelBuild {
   const char* productSuffix;  // appended to the effect name in the product text
 };
 
-constexpr ChannelBuild kMonoBuild{1, 0x2d2d2df7, " MONO"};
+constexpr ChannelBuild kMonoBuild{1, 0x2d2d2df7, GYRELLE_MONO_SUFFIX};
 constexpr ChannelBuild kStereoBuild{2, 0x2d2d2df8, ""};
 
 }  // namespace gyrelle

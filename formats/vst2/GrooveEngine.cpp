@@ -17,11 +17,11 @@ bool validParameter(int32_t index) { return static_cast<uint32_t>(index) < stati
 GrooveEngine::GrooveEngine(audioMasterCallback callback, const ChannelBuild& build)
     : HostedEffectEx(callback, kNumPrograms, kNumParams),
       productSuffix(build.productSuffix),
-      processor(build.channels) {
+      effect(build.channels, common::EffectCore::Bypass::None) {
   selectProgram(0);
-  processor.setSampleRate(currentSampleRate());
+  effect.setSampleRate(currentSampleRate());
 
-  assignInputCount(processor.channelCount());
+  assignInputCount(effect.channelCount());
   assignOutputCount(2);
   declareReplacing(true);
   assignUniqueId(build.uniqueId);
@@ -38,10 +38,10 @@ void GrooveEngine::writeParameter(int32_t index, float value) {
   if (validParameter(index) && !std::isnan(value)) {
     programs.setValue(programIndex.load(std::memory_order_relaxed), index, clampParameter(value));
   }
-  processor.writeParameter(index, value);
+  effect.processor().writeParameter(index, value);
 }
 
-float GrooveEngine::readParameter(int32_t index) { return processor.readParameter(index); }
+float GrooveEngine::readParameter(int32_t index) { return effect.processor().readParameter(index); }
 
 void GrooveEngine::selectProgram(int32_t program) {
   if (!ProgramBank::validProgram(program)) return;
@@ -62,7 +62,7 @@ void GrooveEngine::copyParameterUnit(int32_t index, char* text) {
 }
 
 void GrooveEngine::copyParameterText(int32_t index, char* text) {
-  if (validParameter(index)) parameterValueText(index, processor.readParameter(index), text);
+  if (validParameter(index)) parameterValueText(index, effect.processor().readParameter(index), text);
 }
 
 void GrooveEngine::copyParameterName(int32_t index, char* text) {
@@ -89,28 +89,30 @@ bool GrooveEngine::copyProductText(char* text) {
 
 void GrooveEngine::changeSampleRate(float rate) {
   HostedEffectEx::changeSampleRate(rate);
-  processor.setSampleRate(currentSampleRate());
+  effect.setSampleRate(currentSampleRate());
 }
 
 void GrooveEngine::changeBlockSizeAndRate(int32_t frames, float rate) {
   HostedEffectEx::changeBlockSizeAndRate(frames, rate);
-  processor.setSampleRate(currentSampleRate());
+  effect.setSampleRate(currentSampleRate());
 }
 
-// The staging buffers have a fixed size: a longer block is processed in
-// pieces, so nothing is reallocated while the audio thread might use it.
+// Blocks of any length run as they come: nothing is reallocated while the
+// audio thread might use it.
 void GrooveEngine::changeBlockSize(int32_t frames) { blockLength.store(frames, std::memory_order_relaxed); }
 
-void GrooveEngine::onSuspend() { processor.suspend(); }
+void GrooveEngine::onSuspend() { effect.reset(); }
 
 // --- Block processing ---
 
+// Both entries read every input sample of a stretch before writing its
+// outputs, so a host may pass the same buffers as inputs and outputs.
 void GrooveEngine::processAccumulate(float** inputs, float** outputs, int32_t frames) {
-  processor.processBlock(inputs, outputs, frames);
+  effect.process(inputs, outputs, frames);
 }
 
 void GrooveEngine::processReplace(float** inputs, float** outputs, int32_t frames) {
-  processor.processStaged(inputs, outputs, frames);
+  effect.process(inputs, outputs, frames);
 }
 
 }  // namespace gyrelle

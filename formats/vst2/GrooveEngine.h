@@ -1,4 +1,4 @@
-// The effect as a VST 2 instance: owns the format-free processor and
+// The effect as a VST 2 instance: owns the effect every format wraps and
 // forwards the host's parameter writes, blocks, rate and suspend to it;
 // adds the programs and their names, and the effect's texts.
 #pragma once
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "formats/vst2/ChannelBuild.h"
-#include "engine/GrooveProcessor.h"
+#include "formats/common/EffectCore.h"
 #include "formats/vst2/ProgramBank.h"
 #include "formats/vst2/HostedEffectEx.h"
 
@@ -14,9 +14,6 @@ namespace gyrelle {
 
 class GrooveEngine : public HostedEffectEx {
  public:
-  static constexpr int32_t kStagingFrames = GrooveProcessor::kStagingFrames;
-  static constexpr int32_t kMaxChannels = GrooveProcessor::kMaxChannels;
-
   // Host thread that loads the instance.
   GrooveEngine(audioMasterCallback callback, const ChannelBuild& build);
   ~GrooveEngine() override;
@@ -44,16 +41,17 @@ class GrooveEngine : public HostedEffectEx {
   bool copyProductText(char* text) override;
 
   // Any thread (the panel's groove display): the live groove state.
-  int32_t currentGrooveCount() const { return processor.currentGrooveCount(); }
-  int32_t currentOverlap() const { return processor.currentOverlap(); }
-  float currentGroovePhase() const { return processor.currentGroovePhase(); }
+  int32_t currentGrooveCount() const { return effect.processor().currentGrooveCount(); }
+  int32_t currentOverlap() const { return effect.processor().currentOverlap(); }
+  float currentGroovePhase() const { return effect.processor().currentGroovePhase(); }
   // Any thread.
-  float engineSampleRate() const { return processor.sampleRate(); }
+  float engineSampleRate() const { return effect.processor().sampleRate(); }
 
  private:
   const char* const productSuffix;
   ProgramBank programs;
-  GrooveProcessor processor;
+  // VST 2 has no bypass of its own: the spare opcode stays unanswered.
+  common::EffectCore effect;
 };
 
 }  // namespace gyrelle

@@ -1,23 +1,22 @@
 #include "formats/vst2/GuiEditor.h"
 
 #include "formats/vst2/GrooveEngine.h"
-#include "toolkit/DesktopScale.h"
 
 namespace gyrelle {
 
-GuiEditor::GuiEditor(GrooveEngine* effect) : EditorBase(effect), panel_(this) {
+// The host learns a size it did not ask for from audioMasterSizeWindow.
+GuiEditor::GuiEditor(GrooveEngine* effect)
+    : EditorBase(effect), panel_(this), scalePolicy_(HostSizing::kHostAsks, [this](PanelPixelSize) {
+        updateRectangle();
+        engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
+      }) {
+  scalePolicy_.attach(panel_);
   updateRectangle();
   effect->attachEditor(this);
 }
 
-// A scale set here stays: the desktop's is no longer asked for.
 void GuiEditor::setScaleFactor(float scale) {
-  scaleSet_ = true;
-  applyScale(scale);
-}
-
-void GuiEditor::applyScale(float scale) {
-  panel_.setScaleFactor(scale);
+  scalePolicy_.fixScale(scale);
   updateRectangle();
 }
 
@@ -43,31 +42,18 @@ void GuiEditor::updateRectangle() {
 // A closed panel takes the desktop's scale as it is now.
 intptr_t GuiEditor::editorRect(ERect** out) {
   if (out == nullptr) return 0;
-  if (!panel_.isOpen() && !scaleSet_) applyScale(desktopPanelScale(0));
+  if (!panel_.isOpen()) scalePolicy_.followDesktop(0);
   updateRectangle();  // the panel's scale may have been set on the panel itself
   *out = &editorRectangle;
   return 1;
 }
 
-// The scale of the desktop where the host's window is (its monitor's, on Windows).
 intptr_t GuiEditor::openEditor(void* parent) {
   requestRefresh();
   EditorBase::openEditor(parent);
-  const ERect told = editorRectangle;
-  if (!scaleSet_) applyScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
-  const intptr_t opened = panel_.openEditor(parent);
-  // The host sized its window from the rectangle it read before.
-  if (opened != 0 && (told.right != editorRectangle.right || told.bottom != editorRectangle.bottom)) {
-    engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
-  }
+  const intptr_t opened = scalePolicy_.open(panel_, parent);
+  updateRectangle();
   return opened;
-}
-
-void GuiEditor::windowDpiChanged(float scale) {
-  if (scaleSet_) return;
-  const float before = panel_.scaleFactor();
-  applyScale(chosenPanelScale(scale));
-  if (panel_.scaleFactor() != before) engine().hostSizeWindow(editorRectangle.right, editorRectangle.bottom);
 }
 
 void GuiEditor::closeEditor() { panel_.closeEditor(); }

@@ -8,14 +8,16 @@
 // another thread the panel holds the value and a refresh is requested,
 // which the next editorIdle honours before the panel's refresh pass.
 //
-// The format has no scale of its own: the panel takes the desktop's, asked
-// again whenever the host asks for the rectangle of a closed panel and when
-// it opens (then for the window the host gives, whose monitor may differ),
-// until a caller sets one with setScaleFactor.
+// The format has no scale of its own: the panel takes the desktop's
+// (HostScalePolicy), asked again whenever the host asks for the rectangle of
+// a closed panel and when it opens, until a caller sets one with
+// setScaleFactor; a change the host did not ask for is told to it by
+// audioMasterSizeWindow.
 #pragma once
 
 #include <cstdint>
 
+#include "editor/HostScalePolicy.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
 #include "formats/vst2/EditorBase.h"
@@ -45,8 +47,8 @@ class GuiEditor : public EditorBase, public PanelControls {
   // Any thread, after every parameter write of the effect: the panel shows
   // the value, or holds it for the refresh this asks for.
   void parameterChanged(int32_t index, float value) override;
-  // UI thread: the panel's scale; the rectangle effEditGetRect answers
-  // follows it (the panel's size in device pixels).
+  // UI thread: fixes the panel's scale; the rectangle effEditGetRect
+  // answers follows it (the panel's size in device pixels).
   void setScaleFactor(float scale) override;
   float scaleFactor() const override { return panel_.scaleFactor(); }
 
@@ -58,9 +60,6 @@ class GuiEditor : public EditorBase, public PanelControls {
   GrooveDisplayState grooveDisplayState() const override;
   // editorIdle, then the host's own idle (audioMasterIdle).
   void trackingIdle() override;
-  // The window's new DPI is the panel's new scale; the host is asked to
-  // resize its window (audioMasterSizeWindow).
-  void windowDpiChanged(float scale) override;
 
   PanelEditor& panel() { return panel_; }
 
@@ -68,12 +67,10 @@ class GuiEditor : public EditorBase, public PanelControls {
   GrooveEngine& engine() const;
   // UI thread: the rectangle becomes the panel's size at its scale.
   void updateRectangle();
-  // UI thread: the panel's scale and the rectangle, from the desktop or a caller.
-  void applyScale(float scale);
 
   PanelEditor panel_;
+  HostScalePolicy scalePolicy_;  // attached to panel_ for good
   ERect editorRectangle{0, 0, 0, 0};
-  bool scaleSet_ = false;  // setScaleFactor was called: the desktop's scale no longer applies (UI thread)
 };
 
 }  // namespace gyrelle

@@ -1,6 +1,5 @@
 #include "formats/vst2/RecordEntries.h"
 
-#include "engine/DenormalGuard.h"
 #include "formats/vst2/HostedEffect.h"
 
 namespace gyrelle::entries {
@@ -21,7 +20,6 @@ intptr_t dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
 void process(AEffect* effect, float** inputs, float** outputs, int32_t frames) {
   HostedEffect* object = HostedEffect::fromRecord(effect);
   if (object == nullptr) return;
-  DenormalGuard guard;
   object->processAccumulate(inputs, outputs, frames);
 }
 
@@ -29,7 +27,6 @@ void process(AEffect* effect, float** inputs, float** outputs, int32_t frames) {
 void processReplacing(AEffect* effect, float** inputs, float** outputs, int32_t frames) {
   HostedEffect* object = HostedEffect::fromRecord(effect);
   if (object == nullptr) return;
-  DenormalGuard guard;
   object->processReplace(inputs, outputs, frames);
 }
 

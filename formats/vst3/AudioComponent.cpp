@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/DenormalGuard.h"
 #include "formats/vst3/ParameterList.h"
 #include "formats/vst3/PluginInstance.h"
 #include "formats/vst3/StateStream.h"
@@ -36,17 +35,17 @@ AudioComponent::AudioComponent(PluginInstance& owner)
 // The change at `offset` for the parameter behind `id`: the effect's nine,
 // the bypass (on from 0.5), or a program change, which is the nine values of
 // the preset it selects.
-void AudioComponent::addChange(ParamID id, int32_t offset, double value) {
+void AudioComponent::addChange(ParamID id, int32_t offset, double value, common::ParameterChangeList& changes) {
   if (std::isnan(value)) return;
   const double v = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
   if (id < ParamID(kNumParams)) {
-    changes_.add(offset, int32_t(id), float(v));
+    changes.add(offset, int32_t(id), float(v));
   } else if (id == kBypassId) {
-    changes_.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
+    changes.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
   } else if (id == kProgramId) {
     const int32_t preset = presetForValue(v);
     if (preset >= presetsKnown_) return;
-    for (int32_t k = 0; k < kNumParams; ++k) changes_.add(offset, k, presets_[preset][k]);
+    for (int32_t k = 0; k < kNumParams; ++k) changes.add(offset, k, presets_[preset][k]);
   }
 }
 
@@ -93,7 +92,7 @@ tresult AudioComponent::setBusArrangements(SpeakerArrangement* inputs, int32_t n
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr)) {
     return kInvalidArgument;
   }
-  if (active_.load(std::memory_order_acquire)) return kResultFalse;
+  if (core().active()) return kResultFalse;
   // Mono in and stereo out, or stereo in and out; anything else keeps the
   // arrangement there is, which the host reads back.
   if (numIns != 1 || numOuts != 1 || outputs[0] != kSpeakerStereo) return kResultFalse;
@@ -131,26 +130,17 @@ void AudioComponent::useLayout(int32_t channels) {
 
 // --- Activation and setup ---
 
+// The next activation starts from silence.
 tresult AudioComponent::setActive(TBool state) {
-  const bool on = state != 0;
-  if (!on) resetStream();  // the next activation starts from silence
-  active_.store(on, std::memory_order_release);
+  if (state != 0) {
+    core().activate();
+  } else {
+    core().deactivate();
+  }
   return kResultOk;
 }
 
-void AudioComponent::stop() {
-  active_.store(false, std::memory_order_release);
-  resetStream();
-}
-
-void AudioComponent::resetStream() {
-  if (inBlock_.exchange(true, std::memory_order_acquire)) {
-    resetPending_.store(true, std::memory_order_release);
-    return;
-  }
-  core().reset();
-  inBlock_.store(false, std::memory_order_release);
-}
+void AudioComponent::stop() { core().deactivate(); }
 
 tresult AudioComponent::canProcessSampleSize(int32_t symbolicSampleSize) {
   return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
@@ -163,11 +153,8 @@ uint32_t AudioComponent::getTailSamples() { return uint32_t(common::EffectCore::
 tresult AudioComponent::setupProcessing(ProcessSetup* setup) {
   if (setup == nullptr) return kInvalidArgument;
   if (setup->symbolicSampleSize != kSample32) return kResultFalse;
-  // The processor falls back to 44100 Hz for a rate it cannot run at.
-  const double rate = setup->sampleRate;
-  const float usable = rate > 0.0 && rate < 1e30 ? float(rate) : NAN;
-  if (mono_ != nullptr) mono_->processor().setSampleRate(usable);
-  stereo_->processor().setSampleRate(usable);
+  if (mono_ != nullptr) mono_->setSampleRate(setup->sampleRate);
+  stereo_->setSampleRate(setup->sampleRate);
   return kResultOk;
 }
 
@@ -192,7 +179,7 @@ tresult AudioComponent::setState(IBStream* state) {
 
 // --- Processing ---
 
-void AudioComponent::collectChanges(IParameterChanges* queues, int32_t frames) {
+void AudioComponent::collectChanges(IParameterChanges* queues, int32_t frames, common::ParameterChangeList& changes) {
   if (queues == nullptr) return;
   const int32_t count = queues->getParameterCount();
   const int32_t queueCount = count < 0 ? 0 : (count > kMaxQueues ? kMaxQueues : count);
@@ -212,7 +199,7 @@ void AudioComponent::collectChanges(IParameterChanges* queues, int32_t frames) {
       if (queue->getPoint(index, &offset, &value) != kResultOk) continue;
       // A point before the block counts from its start, one beyond it at its end.
       offset = offset < 0 ? 0 : (offset > frames ? frames : offset);
-      addChange(id, offset, value);
+      addChange(id, offset, value, changes);
     }
   }
 }
@@ -228,29 +215,15 @@ tresult AudioComponent::process(ProcessData* data) {
     for (int32_t ch = 0; ch < 2 && ch < bus.numChannels; ++ch) outputs[ch] = bus.channelBuffers32[ch];
     bus.silenceFlags = 0;
   }
-  // Another thread's block is running (a host that breaks the threading
-  // rules): this one is silence, and its changes are not taken.
-  if (inBlock_.exchange(true, std::memory_order_acquire)) {
-    for (float* out : outputs) {
-      if (out != nullptr) std::memset(out, 0, sizeof(float) * size_t(frames));
-    }
-    return kResultOk;
-  }
   common::EffectCore& effect = core();
-  // Looked at before the exchange: a locked exchange on every block costs more than a short block.
-  if (resetPending_.load(std::memory_order_acquire) && resetPending_.exchange(false, std::memory_order_acq_rel)) {
-    effect.reset();
-  }
-  const int32_t channels = effect.processor().channelCount();
   float* inputs[2] = {};
   if (data->numInputs > 0 && data->inputs != nullptr && data->inputs[0].channelBuffers32 != nullptr) {
     const AudioBusBuffers& bus = data->inputs[0];
-    for (int32_t ch = 0; ch < channels && ch < bus.numChannels; ++ch) inputs[ch] = bus.channelBuffers32[ch];
+    for (int32_t ch = 0; ch < effect.channelCount() && ch < bus.numChannels; ++ch) inputs[ch] = bus.channelBuffers32[ch];
   }
-  DenormalGuard guard;
-  collectChanges(data->inputParameterChanges, frames);
-  effect.process(inputs, outputs, frames, changes_);
-  inBlock_.store(false, std::memory_order_release);
+  effect.process(inputs, outputs, frames, [&](common::ParameterChangeList& changes) {
+    collectChanges(data->inputParameterChanges, frames, changes);
+  });
   return kResultOk;
 }
 

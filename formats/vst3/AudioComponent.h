@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "formats/common/EffectCore.h"
-#include "formats/common/ParameterChanges.h"
 #include "formats/vst3/abi/Vst3Processing.h"
 
 namespace gyrelle::vst3 {
@@ -71,22 +70,14 @@ class AudioComponent : public IComponent, public IAudioProcessor {
   common::EffectCore& core() { return *current_.load(std::memory_order_acquire); }
   // UI thread, inactive: the core for `channels` takes over the other's values.
   void useLayout(int32_t channels);
-  // UI thread: the stream starts again from silence, now or, if a block is
-  // running (a host that breaks the call order), before the next one.
-  void resetStream();
   // Audio thread: the block's queues into the change list.
-  void collectChanges(IParameterChanges* queues, int32_t frames);
-  void addChange(ParamID id, int32_t offset, double value);
+  void collectChanges(IParameterChanges* queues, int32_t frames, common::ParameterChangeList& changes);
+  void addChange(ParamID id, int32_t offset, double value, common::ParameterChangeList& changes);
 
   PluginInstance& owner_;
   std::unique_ptr<common::EffectCore> mono_;
   std::unique_ptr<common::EffectCore> stereo_;
   std::atomic<common::EffectCore*> current_;
-  std::atomic<bool> active_{false};
-  // Set for the length of a block: a second thread's block meanwhile gets silence.
-  std::atomic<bool> inBlock_{false};
-  std::atomic<bool> resetPending_{false};
-  common::ParameterChangeList changes_;  // the block's thread only
   // The factory presets' values, worked out once: a program change in a
   // block only copies them.
   float presets_[kMaxPresets][kNumParams] = {};

@@ -144,10 +144,6 @@ IPlugView* EditController::createView(FIDString name) {
 
 // --- The panel's link ---
 
-void EditController::windowDpiChanged(float scale) {
-  if (panelOwner_ != nullptr) panelOwner_->windowDpiChanged(scale);
-}
-
 bool EditController::claimPanel(PanelView* view) {
   if (panelOwner_ != nullptr && panelOwner_ != view) return false;
   panelOwner_ = view;

@@ -77,8 +77,6 @@ class EditController : public IEditController, public IUnitInfo, public PanelCon
   // A slider's tracking loop keeps the host's run loop from calling us: the
   // panel's idle runs from there instead.
   void trackingIdle() override;
-  // Goes to the view the panel is open in.
-  void windowDpiChanged(float scale) override;
 
   // UI thread (terminate): the handler is let go of.
   void dropHost();

@@ -1,13 +1,11 @@
 #include "formats/vst3/PanelView.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "formats/vst3/EditController.h"
 #include "formats/vst3/PluginInstance.h"
-#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::vst3 {
 
@@ -47,7 +45,8 @@ float scaleFitting(const ViewRect& rect) {
 PanelView* PanelView::create(EditController& controller) { return new PanelView(controller); }
 
 PanelView::PanelView(EditController& controller)
-    : controller_(controller), scale_(snapPanelScale(desktopPanelScale(0))) {
+    : controller_(controller), scalePolicy_(HostSizing::kHostAsks, [this](PanelPixelSize size) { askFrameFor(size); }) {
+  scalePolicy_.followDesktop(0);
   controller_.owner().addRef();
 }
 
@@ -84,22 +83,15 @@ tresult PanelView::attached(void* parent, FIDString type) {
   if (parent == nullptr || !isNativeType(type)) return kInvalidArgument;
   if (attached_ || !controller_.claimPanel(this)) return kResultFalse;
   PanelEditor& panel = controller_.panel();
-  // Without the host's scale, the desktop's where the window goes (its monitor's, on Windows).
-  const float told = scale_;
-  if (!hostScaled_) scale_ = snapPanelScale(desktopPanelScale(reinterpret_cast<uintptr_t>(parent)));
-  panel.setScaleFactor(scale_);
-  panel.openEditor(parent);
+  scalePolicy_.open(panel, parent);
   if (panel.panelWindow() == 0) {
     panel.closeEditor();
+    scalePolicy_.detach();
     controller_.releasePanel(this);
     return kResultFalse;
   }
   attached_ = true;
   idle_ = ViewIdle::start(frame_, panel.eventDescriptor(), *this);
-  if (scale_ != told && frame_ != nullptr) {
-    ViewRect size = panelSize();
-    frame_->resizeView(this, &size);
-  }
   return kResultOk;
 }
 
@@ -114,6 +106,7 @@ void PanelView::close() {
   attached_ = false;
   idle_.reset();  // the host's run loop lets go of us before the window goes
   controller_.panel().closeEditor();
+  scalePolicy_.detach();
   controller_.releasePanel(this);
 }
 
@@ -133,16 +126,15 @@ tresult PanelView::onKeyDown(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onKeyUp(char16, int16_t, int16_t) { return kResultFalse; }
 tresult PanelView::onFocus(TBool) { return kResultOk; }
 
-ViewRect PanelView::panelSize() const { return rectOf(scale_); }
-
-void PanelView::useScale(float scale) {
-  scale_ = snapPanelScale(scale);
-  if (attached_) controller_.panel().setScaleFactor(scale_);
+void PanelView::askFrameFor(PanelPixelSize size) {
+  if (frame_ == nullptr) return;
+  ViewRect rect{0, 0, size.width, size.height};
+  frame_->resizeView(this, &rect);
 }
 
 tresult PanelView::getSize(ViewRect* size) {
   if (size == nullptr) return kInvalidArgument;
-  *size = panelSize();
+  *size = rectOf(scalePolicy_.scale());
   return kResultOk;
 }
 
@@ -151,7 +143,7 @@ tresult PanelView::getSize(ViewRect* size) {
 // resizeView).
 tresult PanelView::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
-  useScale(scaleFitting(*newSize));
+  scalePolicy_.userResized(side(newSize->left, newSize->right), side(newSize->top, newSize->bottom));
   return kResultOk;
 }
 
@@ -172,28 +164,8 @@ tresult PanelView::checkSizeConstraint(ViewRect* rect) {
   return kResultOk;
 }
 
-void PanelView::windowDpiChanged(float scale) {
-  if (hostScaled_ || !attached_) return;
-  const float before = scale_;
-  useScale(chosenPanelScale(scale));
-  if (frame_ != nullptr && scale_ != before) {
-    ViewRect size = panelSize();
-    frame_->resizeView(this, &size);
-  }
-}
-
-// The host's scale wins over the desktop's (and the window's DPI on
-// Windows). An attached view asks its frame for the new size.
 tresult PanelView::setContentScaleFactor(float factor) {
-  if (!std::isfinite(factor) || factor <= 0.0f) return kInvalidArgument;
-  hostScaled_ = true;
-  const float before = scale_;
-  useScale(chosenPanelScale(factor));
-  if (attached_ && frame_ != nullptr && scale_ != before) {
-    ViewRect size = panelSize();
-    frame_->resizeView(this, &size);
-  }
-  return kResultOk;
+  return scalePolicy_.setHostScale(factor) ? kResultOk : kInvalidArgument;
 }
 
 }  // namespace gyrelle::vst3

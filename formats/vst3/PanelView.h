@@ -1,8 +1,10 @@
 // The editor view a host embeds: the controller's panel shown in the host's
 // window (an X11 window id on Linux, an HWND on Windows), at the host's
-// content scale where it sets one, else the desktop's; sizes are physical
-// pixels. The user may resize it to any supported scale, its aspect kept. While attached it keeps its idle going through the platform's
-// seam (ViewIdle). It holds a reference on the instance, so the controller
+// content scale where it sets one, else the desktop's (HostScalePolicy);
+// sizes are physical pixels, and a size the host did not ask for is asked
+// of its frame (resizeView). The user may resize it to any supported scale,
+// its aspect kept. While attached it keeps its idle going through the
+// platform's seam (ViewIdle). It holds a reference on the instance, so the controller
 // outlives it whatever order the host releases them in.
 //
 // Threads: the host's UI thread, every entry.
@@ -11,7 +13,7 @@
 #include <atomic>
 #include <memory>
 
-#include "editor/PanelScale.h"
+#include "editor/HostScalePolicy.h"
 #include "formats/vst3/ViewIdle.h"
 #include "formats/vst3/abi/Vst3View.h"
 
@@ -43,18 +45,11 @@ class PanelView final : public IPlugView, public IPlugViewContentScaleSupport, p
 
   tresult GYRELLE_VST3_CALL setContentScaleFactor(float factor) override;
 
-  // UI thread, from the controller: the panel window's DPI changed. The
-  // host's content scale, where it set one, wins; else the view takes the
-  // new scale and asks its frame for the size.
-  void windowDpiChanged(float scale);
-
  private:
   explicit PanelView(EditController& controller);
   ~PanelView();
-  // The panel's size at the view's scale, in physical pixels.
-  ViewRect panelSize() const;
-  // Takes `scale` (snapped) as the view's; an attached panel follows at once.
-  void useScale(float scale);
+  // Asks the frame, where the host gave one, to make the view `size`.
+  void askFrameFor(PanelPixelSize size);
   void viewIdle() override;
   void close();
 
@@ -62,8 +57,7 @@ class PanelView final : public IPlugView, public IPlugViewContentScaleSupport, p
   EditController& controller_;
   IPlugFrame* frame_ = nullptr;  // the host's; not counted, as hosts expect
   bool attached_ = false;
-  bool hostScaled_ = false;  // the host set a content scale: the desktop's no longer applies
-  float scale_ = 1.0f;       // snapped
+  HostScalePolicy scalePolicy_;  // attached to the controller's panel while this view shows it
   std::unique_ptr<ViewIdle> idle_;
 };
 

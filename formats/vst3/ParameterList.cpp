@@ -6,23 +6,21 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterTable.h"
+#include "formats/common/HostParameters.h"
 #include "formats/vst3/Utf16.h"
 
 namespace gyrelle::vst3 {
 
 namespace {
 
-constexpr int32_t kBypassSlot = kNumParams;
+constexpr int32_t kBypassSlot = common::kBypassIndex;
 constexpr int32_t kProgramSlot = kNumParams + 1;
 
 bool isEffectParameter(ParamID id) { return id < ParamID(kNumParams); }
 
 double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-// The bypass's texts, as hosts show a switch.
-constexpr const char* kOff = "Off";
-constexpr const char* kOn = "On";
-
+// A preset's name, blanks around and letters in any case.
 bool sameText(const char* a, const char* b) {
   while (*a == ' ') ++a;
   for (; *b != 0; ++a, ++b) {
@@ -55,9 +53,11 @@ bool describeParameter(int32_t slot, ParameterInfo& info) {
   info.id = parameterIdAt(slot);
   info.unitId = kRootUnitId;
   if (slot == kBypassSlot) {
-    copyUtf16("Bypass", info.title, 128);
-    copyUtf16("Bypass", info.shortTitle, 128);
-    info.stepCount = 1;
+    const gyrelle::ParameterInfo& bypass = common::kBypassParameter;
+    copyUtf16(bypass.name, info.title, 128);
+    copyUtf16(bypass.name, info.shortTitle, 128);
+    info.stepCount = bypass.stepCount;
+    info.defaultNormalizedValue = bypass.defaultValue;
     info.flags = kCanAutomate | kIsBypass;
     return true;
   }
@@ -86,13 +86,12 @@ double defaultNormalized(ParamID id) {
 bool parameterText(ParamID id, double normalized, char* text, size_t bytes) {
   if (text == nullptr || bytes == 0 || std::isnan(normalized) || parameterSlot(id) < 0) return false;
   const double v = clampUnit(normalized);
-  if (id == kBypassId) {
-    std::snprintf(text, bytes, "%s", v >= 0.5 ? kOn : kOff);
-  } else if (id == kProgramId) {
+  if (id == kProgramId) {
     std::snprintf(text, bytes, "%s", presetName(presetForValue(v)));
   } else {
+    // The unit is the host's to show, from the parameter's units.
     char value[kParameterTextBytes] = {};
-    parameterValueText(int32_t(id), float(v), value);
+    common::displayText(parameterSlot(id), float(v), value, false);
     std::snprintf(text, bytes, "%s", value);
   }
   return true;
@@ -100,16 +99,6 @@ bool parameterText(ParamID id, double normalized, char* text, size_t bytes) {
 
 bool parameterFromText(ParamID id, const char* text, double& normalized) {
   if (text == nullptr || parameterSlot(id) < 0) return false;
-  if (id == kBypassId) {
-    if (sameText(text, kOn) || sameText(text, "1")) {
-      normalized = 1.0;
-    } else if (sameText(text, kOff) || sameText(text, "0")) {
-      normalized = 0.0;
-    } else {
-      return false;
-    }
-    return true;
-  }
   if (id == kProgramId) {
     for (int32_t p = 0; p < presetCount(); ++p) {
       if (sameText(text, presetName(p))) {
@@ -120,7 +109,7 @@ bool parameterFromText(ParamID id, const char* text, double& normalized) {
     return false;
   }
   float value = 0.0f;
-  if (!gyrelle::parameterFromText(int32_t(id), text, value)) return false;
+  if (!common::valueFromText(parameterSlot(id), text, value)) return false;
   normalized = value;
   return true;
 }

@@ -28,8 +28,9 @@ ParamID parameterIdAt(int32_t slot);
 bool describeParameter(int32_t slot, ParameterInfo& info);
 double defaultNormalized(ParamID id);
 
-// The host's text for a normalized value (that of the VST 2 build for the
-// effect's parameters); false for an unknown id or a NaN value.
+// The host's text for a normalized value (formats/common's display text,
+// without the unit, which the host shows from the parameter's units); false
+// for an unknown id or a NaN value.
 bool parameterText(ParamID id, double normalized, char* text, size_t bytes);
 // A host's typed text back to a normalized value; false when it reads as none.
 bool parameterFromText(ParamID id, const char* text, double& normalized);

@@ -143,7 +143,7 @@ TEST(KnobText, EveryKnobInItsOwnUnit) {
       {6, 0.5f, "50"},    {6, 1.0f, "90"},     {0, 0.5f, ""},       {9, 0.5f, ""},
   };
   for (const TextCase& c : cases) {
-    char text[kKnobTextBytes];
+    char text[kParameterTextBytes];
     knobValueText(c.index, c.value, text);
     EXPECT_STREQ(text, c.text) << c.index << " " << c.value;
   }
@@ -152,10 +152,10 @@ TEST(KnobText, EveryKnobInItsOwnUnit) {
 TEST(KnobText, AnyInputEndsWithinTheBuffer) {
   for (float v : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f}) {
     for (int32_t index = 1; index <= 6; ++index) {
-      char text[kKnobTextBytes + 4];
+      char text[kParameterTextBytes + 4];
       std::memset(text, 'x', sizeof text);
       knobValueText(index, v, text);
-      EXPECT_LT(std::strlen(text), size_t(kKnobTextBytes)) << index << " " << v;
+      EXPECT_LT(std::strlen(text), size_t(kParameterTextBytes)) << index << " " << v;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "editor/PanelScale.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/PanelBitmap.h"
+#include "toolkit/PanelScaling.h"
 #include "toolkit/VerticalSlider.h"
 #include "tools/panel/PanelSnapshot.h"
 
@@ -60,9 +61,9 @@ TEST(PanelScale, SnappingSizesAndFitting) {
 TEST(PanelScale, DevicePixelsFallInTheUnitThatCoversThem) {
   for (float scale : kPanelScales) {
     for (int32_t units = -40; units <= 600; ++units) {
-      ASSERT_EQ(panelToDevice(units, scale), dev(units, scale)) << scale << " " << units;
+      ASSERT_EQ(scaleToDevice(units, scale), dev(units, scale)) << scale << " " << units;
       for (int32_t pixel = dev(units, scale); pixel < dev(units + 1, scale); ++pixel) {
-        ASSERT_EQ(deviceToPanel(pixel, scale), units) << scale << " " << pixel;
+        ASSERT_EQ(scaleToPanel(pixel, scale), units) << scale << " " << pixel;
       }
     }
   }

@@ -14,8 +14,8 @@ using namespace gyrelle;
 
 namespace {
 
-std::string decimal(float v) { return gyrelle::testing::textOf<kNumberTextBytes>(decimalText, v); }
-std::string integer(int64_t v) { return gyrelle::testing::textOf<kNumberTextBytes>(integerText, v); }
+std::string decimal(float v) { return gyrelle::testing::textOf<kParameterTextBytes>(decimalText, v); }
+std::string integer(int64_t v) { return gyrelle::testing::textOf<kParameterTextBytes>(integerText, v); }
 
 TEST(ParameterText, Decimals) {
   EXPECT_EQ(decimal(24.0f), "24");

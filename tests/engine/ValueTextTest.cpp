@@ -12,9 +12,9 @@ using namespace gyrelle::valuetext;
 
 namespace {
 
-std::string floatText(float v) { return gyrelle::testing::textOf<kTextBytes>(formatFloat, v); }
-std::string decibelText(float v) { return gyrelle::testing::textOf<kTextBytes>(formatDecibels, v); }
-std::string integerText(int32_t v) { return gyrelle::testing::textOf<kTextBytes>(formatInteger, v); }
+std::string floatText(float v) { return gyrelle::testing::textOf<kTextWidth + 1>(formatFloat, v); }
+std::string decibelText(float v) { return gyrelle::testing::textOf<kTextWidth + 1>(formatDecibels, v); }
+std::string integerText(int32_t v) { return gyrelle::testing::textOf<kTextWidth + 1>(formatInteger, v); }
 
 TEST(ValueText, FloatTexts) {
   const std::pair<float, const char*> cases[] = {

@@ -2,12 +2,15 @@
 # Builds the Debian package of a build tree with CPack, into a folder of its
 # own, and checks what it holds:
 #   package-contents.sh BUILD_DIR VERSION
-# - the VST 2 libraries in /usr/lib/vst and the whole LV2 bundle in
-#   /usr/lib/lv2/gyrelle.lv2;
+# - the VST 2 libraries in /usr/lib/vst, the whole LV2 bundle in
+#   /usr/lib/lv2/gyrelle.lv2, the VST 3 bundle and the CLAP file, the
+#   renderer in /usr/bin with its manual page, and a changelog;
 # - /usr/share/doc/gyrelle/copyright in Debian's machine-readable format:
 #   the product under GPL-3.0-or-later (the licence Debian keeps in
 #   /usr/share/common-licenses), and each embedded font's paragraph with the
-#   licence text that the font's own Debian package states.
+#   licence text that the font's own Debian package states;
+# - lintian, Debian's own checker, finds nothing to say (but for its note
+#   that it runs as root).
 set -euo pipefail
 build=$1 version=$2
 work=$(mktemp -d)
@@ -29,7 +32,9 @@ root=$work/root
 for file in usr/lib/vst/gyrelle-mono.so usr/lib/vst/gyrelle-stereo.so \
             usr/lib/lv2/gyrelle.lv2/manifest.ttl usr/lib/lv2/gyrelle.lv2/gyrelle.ttl \
             usr/lib/lv2/gyrelle.lv2/gyrelle-dsp.so usr/lib/lv2/gyrelle.lv2/gyrelle-ui.so \
-            usr/lib/lv2/gyrelle.lv2/gyrelle-ui.ttl \
+            usr/lib/lv2/gyrelle.lv2/gyrelle-ui.ttl usr/lib/vst3/Gyrelle.vst3/Contents/x86_64-linux/Gyrelle.so \
+            usr/lib/clap/Gyrelle.clap usr/bin/gyrelle-render usr/share/man/man1/gyrelle-render.1.gz \
+            usr/share/doc/gyrelle/changelog.gz \
             usr/share/doc/gyrelle/copyright usr/share/doc/gyrelle/LICENSE-LiberationSans.txt \
             usr/share/doc/gyrelle/LICENSE-DejaVuSans.txt; do
   [ -f "$root/$file" ] || expect "/$file is not in the package"
@@ -70,5 +75,18 @@ font() {  # FILES-LINE PACKAGE
 }
 font "LiberationSans-Regular.ttf LiberationSans-Bold.ttf" fonts-liberation2
 font "DejaVuSans.ttf" fonts-dejavu-core
-[ $fail -eq 0 ] && echo "the package holds both formats and a machine-readable copyright file"
+# The manual page is the renderer's --help, made at build time.
+zcat "$root/usr/share/man/man1/gyrelle-render.1.gz" | grep -F 'keep\-latency' >/dev/null ||
+  expect "the manual page does not describe the renderer's options"
+[ -z "$(dpkg-deb -I "$deb" | grep -E '^ *(postinst|postrm|preinst|prerm) ')" ] ||
+  expect "the package has maintainer scripts: $(dpkg-deb -I "$deb" | grep -E 'inst|rm ')"
+
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+  said=$(grep -v -e '^running with root privileges is not recommended!$' -e '^N: Running as root' "$work/lintian.log" || true)
+  [ -z "$said" ] || expect "lintian: $said"
+else
+  expect "lintian is not installed (tools/packages-test.txt)"
+fi
+[ $fail -eq 0 ] && echo "the package holds every format, the renderer and a machine-readable copyright file; lintian is content"
 exit $fail

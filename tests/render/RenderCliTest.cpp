@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/render/RenderTestSupport.h"
@@ -216,6 +217,40 @@ TEST_F(RenderCli, ListShowsParametersAndProgramsAsReported) {
                            "      2  Mix_Amount     0.000000  0.00",
                            "      1  Unity", "      2  Half", "      3  Silent"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+}
+
+// Without --plugin, the stereo build where each layout puts it: beside the
+// program (the build tree), in vst/ beside it (the release archive), in
+// ../lib/vst (installed in /usr/bin); nowhere, and the error names the first.
+TEST_F(RenderCli, DefaultPluginIsFoundInEveryLayout) {
+  struct Layout {
+    const char* program;
+    const char* plugin;  // nullptr: none
+  };
+  const Layout layouts[] = {{"tree/bin/gyrelle-render", "tree/bin/gyrelle-stereo.so"},
+                            {"archive/gyrelle-render", "archive/vst/gyrelle-stereo.so"},
+                            {"usr/bin/gyrelle-render", "usr/lib/vst/gyrelle-stereo.so"},
+                            {"lone/gyrelle-render", nullptr}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.program);
+    const std::string program = scratch.path(layout.program);
+    std::string copies = "mkdir -p \"$(dirname '" + program + "')\" && cp '" + renderProgram() + "' '" + program + "'";
+    if (layout.plugin != nullptr) {
+      const std::string plugin = scratch.path(layout.plugin);
+      copies += " && mkdir -p \"$(dirname '" + plugin + "')\" && cp '" + testPlugin("stereo") + "' '" + plugin + "'";
+    }
+    ASSERT_EQ(std::system(copies.c_str()), 0);
+    const std::string listing = scratch.path("list.txt");
+    const int status = std::system(("'" + program + "' --list >'" + listing + "' 2>&1").c_str());
+    const std::string out = fileBytes(listing);
+    if (layout.plugin != nullptr) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_NE(out.find("Test Gain"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(out.find(scratch.path("lone/gyrelle-stereo.so")), std::string::npos) << out;
+    }
   }
 }
 

@@ -6,8 +6,8 @@
 
 namespace gyrelle::testing {
 
-LilvBundle::LilvBundle() : world_(lilv_world_new()) {
-  LilvNode* bundle = lilv_new_file_uri(world_, nullptr, GYRELLE_LV2_BUNDLE);
+LilvBundle::LilvBundle(const char* path) : world_(lilv_world_new()) {
+  LilvNode* bundle = lilv_new_file_uri(world_, nullptr, path);
   lilv_world_load_specifications(world_);
   lilv_world_load_bundle(world_, bundle);
   lilv_node_free(bundle);

@@ -11,10 +11,11 @@
 
 namespace gyrelle::testing {
 
-// The world with only our bundle loaded (and the specifications it refers to).
+// The world with only our bundle loaded (and the specifications it refers to):
+// the built one, or the bundle folder `path` (ending in a slash).
 class LilvBundle {
  public:
-  LilvBundle();
+  explicit LilvBundle(const char* path = GYRELLE_LV2_BUNDLE);
   ~LilvBundle();
   LilvBundle(const LilvBundle&) = delete;
   LilvBundle& operator=(const LilvBundle&) = delete;

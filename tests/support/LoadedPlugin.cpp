@@ -12,6 +12,7 @@
 namespace gyrelle::testing {
 
 std::string pluginPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;  // a library elsewhere, by its path
   return std::string(GYRELLE_PLUGIN_DIR) + "/" + name + kLibrarySuffix;
 }
 

@@ -13,7 +13,8 @@
 
 namespace gyrelle::testing {
 
-// Path of a plug-in built by this tree: "gyrelle-mono" or "gyrelle-stereo".
+// Path of a plug-in built by this tree: "gyrelle-mono" or "gyrelle-stereo";
+// a name with a slash is the path of a library elsewhere, taken as it is.
 std::string pluginPath(const std::string& name);
 
 // One host callback call, as the plug-in made it.

@@ -10,6 +10,7 @@
 #include "formats/vst2/GrooveEffect.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelFrame.h"
+#include "toolkit/PanelScaling.h"
 
 namespace gyrelle {
 
@@ -43,7 +44,7 @@ PanelPicture snapshotPanel(GrooveEffect& effect, PanelPage page, float seconds, 
   if (editor != nullptr) editor->setScaleFactor(scale);
   // Pointer positions go to the window in device pixels.
   const float k = editor != nullptr ? editor->scaleFactor() : 1.0f;
-  auto device = [k](PanelPoint p) { return PanelPoint{panelToDevice(p.h, k), panelToDevice(p.v, k)}; };
+  auto device = [k](PanelPoint p) { return PanelPoint{scaleToDevice(p.h, k), scaleToDevice(p.v, k)}; };
   if (editor != nullptr && editor->openEditor(reinterpret_cast<void*>(kHostWindow)) == 1 &&
       editor->panelFrame()->window() != 0) {
     HeadlessWindow& window = *platform.window(editor->panelFrame()->window());

@@ -110,16 +110,35 @@ std::string groovePhasePort() {
   });
 }
 
+std::string audioPort(bool input, uint32_t index, const char* symbol, const char* name) {
+  return port({
+      input ? "a lv2:InputPort , lv2:AudioPort" : "a lv2:OutputPort , lv2:AudioPort",
+      "lv2:index " + std::to_string(index),
+      "lv2:symbol " + quoted(symbol),
+      "lv2:name " + quoted(name),
+  });
+}
+
 std::string presetUri(const TurtlePlugin& plugin, const FactoryPreset& preset) {
   return "<" + plugin.uri + ":preset:" + preset.slug + ">";
 }
 
 }  // namespace
 
-std::string controlPortsTurtle() {
+std::string portsTurtle(int32_t channels) {
   std::string text;
   for (const ParameterInfo& p : kParameterTable) text += controlPort(p) + " , ";
-  return text + latencyPort() + " , " + groovePhasePort();
+  text += latencyPort() + " , " + groovePhasePort();
+  uint32_t index = kFirstAudioPort;
+  if (channels == 1) {
+    text += " , " + audioPort(true, index++, "in", "In");
+  } else {
+    text += " , " + audioPort(true, index++, "in_l", "In Left");
+    text += " , " + audioPort(true, index++, "in_r", "In Right");
+  }
+  text += " , " + audioPort(false, index++, "out_l", "Out Left");
+  text += " , " + audioPort(false, index++, "out_r", "Out Right");
+  return text;
 }
 
 std::string presetsTurtle(const TurtlePlugin& plugin) {

@@ -4,6 +4,7 @@
 // generator); it allocates freely.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ struct TurtlePlugin {
   std::string presetsFile;  // the bundle's file of its presets: "presets-mono.ttl"
 };
 
-// Every control port, then the latency and groove phase outputs: the body of
-// a plug-in's lv2:port list, from "[" to "]".
-std::string controlPortsTurtle();
+// Every port of the plug-in with `channels` inputs in index order (controls, latency,
+// groove phase, audio inputs, the two outputs): the body of its lv2:port list.
+std::string portsTurtle(int32_t channels);
 // Every factory preset of `plugin`, each with all its settings.
 std::string presetsTurtle(const TurtlePlugin& plugin);
 // The manifest's entry of every preset of every plug-in.

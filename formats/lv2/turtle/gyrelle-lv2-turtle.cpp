@@ -1,9 +1,11 @@
-// gyrelle-lv2-turtle TEMPLATE OUTPUT [--plugin URI PRESETS_FILE]...
+// gyrelle-lv2-turtle TEMPLATE OUTPUT [--plugin BUILD PRESETS_FILE]...
 //
 // Writes OUTPUT: TEMPLATE (a Turtle file CMake has already filled with the
-// names and versions) with each marker replaced by what the parameter table
-// and the factory presets say:
-//   {{CONTROL_PORTS}}       the control and output ports, the body of lv2:port
+// names and versions) with each marker replaced by what the port layout,
+// the parameter table and the factory presets say; BUILD is "mono" or
+// "stereo" (formats/lv2/PortLayout.h):
+//   {{URI:BUILD}}, {{URI:ui}}  the plug-in's URI, the panel's
+//   {{PORTS:BUILD}}         every port of the plug-in, the body of lv2:port
 //   {{PRESETS}}             the presets of the (only) plug-in named
 //   {{PRESET_ENTRIES}}      the manifest's entries of every plug-in's presets
 //   {{PORT_NOTIFICATIONS}}  the UI's port notifications for every plug-in
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/lv2/PortLayout.h"
 #include "formats/lv2/turtle/TurtleText.h"
 
 using gyrelle::lv2::TurtlePlugin;
@@ -37,11 +40,16 @@ int fail(const char* what, const std::string& detail) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return fail("usage:", "TEMPLATE OUTPUT [--plugin URI PRESETS_FILE]...");
+  if (argc < 3) return fail("usage:", "TEMPLATE OUTPUT [--plugin BUILD PRESETS_FILE]...");
   std::vector<TurtlePlugin> plugins;
   for (int i = 3; i < argc; i += 3) {
     if (std::string(argv[i]) != "--plugin" || i + 2 >= argc) return fail("unexpected argument", argv[i]);
-    plugins.push_back(TurtlePlugin{argv[i + 1], argv[i + 2]});
+    const char* uri = nullptr;
+    for (const gyrelle::lv2::Lv2Build& build : gyrelle::lv2::kBuilds) {
+      if (std::string(argv[i + 1]) == build.build) uri = build.uri;
+    }
+    if (uri == nullptr) return fail("unknown build", argv[i + 1]);
+    plugins.push_back(TurtlePlugin{uri, argv[i + 2]});
   }
 
   std::ifstream in(argv[1], std::ios::binary);
@@ -50,7 +58,11 @@ int main(int argc, char** argv) {
   buffer << in.rdbuf();
   std::string text = buffer.str();
 
-  replaceAll(text, "{{CONTROL_PORTS}}", gyrelle::lv2::controlPortsTurtle());
+  for (const gyrelle::lv2::Lv2Build& build : gyrelle::lv2::kBuilds) {
+    replaceAll(text, std::string("{{URI:") + build.build + "}}", build.uri);
+    replaceAll(text, std::string("{{PORTS:") + build.build + "}}", gyrelle::lv2::portsTurtle(build.channels));
+  }
+  replaceAll(text, "{{URI:ui}}", gyrelle::lv2::kUiUri);
   if (text.find("{{PRESETS}}") != std::string::npos) {
     if (plugins.size() != 1) return fail("{{PRESETS}} needs exactly one --plugin in", argv[1]);
     replaceAll(text, "{{PRESETS}}", gyrelle::lv2::presetsTurtle(plugins[0]));

@@ -7,7 +7,6 @@
 #include "engine/GrooveMotion.h"
 #include "engine/ParameterTable.h"
 #include "formats/lv2/PortLayout.h"
-#include "toolkit/DesktopScale.h"
 
 namespace gyrelle::lv2 {
 
@@ -28,35 +27,33 @@ float scaleFactorOption(const LV2_Options_Option* options, LV2_URID key, LV2_URI
   return 0.0f;
 }
 
-Lv2Panel::Lv2Panel(const Lv2UiHost& host) : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this) {
+// The host learns every size the panel takes from ui:resize alone.
+Lv2Panel::Lv2Panel(const Lv2UiHost& host)
+    : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this),
+      scalePolicy_(HostSizing::kHostIsTold, [this](PanelPixelSize size) { tellSize(size); }) {
   // Until the host's first port events, the ports hold their defaults.
   for (const ParameterInfo& p : kParameterTable) values_[p.index] = p.defaultValue;
+  if (host_.scale > 0.0f) scalePolicy_.setHostScale(host_.scale);
 }
 
 // The panel goes first: its widgets may still call back into this object.
 Lv2Panel::~Lv2Panel() { panel_.closeEditor(); }
 
 bool Lv2Panel::open(uintptr_t parent) {
-  panel_.setScaleFactor(host_.scale > 0.0f ? chosenPanelScale(host_.scale) : desktopPanelScale(parent));
-  panel_.openEditor(reinterpret_cast<void*>(parent));
-  if (panel_.panelWindow() == 0) return false;
-  tellSize();
-  return true;
+  scalePolicy_.open(panel_, reinterpret_cast<void*>(parent));
+  return panel_.panelWindow() != 0;
 }
 
-void Lv2Panel::tellSize() {
-  if (host_.resize == nullptr || host_.resize->ui_resize == nullptr) return;
-  const PanelPixelSize size = panelPixelSize(panel_.scaleFactor());
-  host_.resize->ui_resize(host_.resize->handle, size.width, size.height);
+void Lv2Panel::tellSize(PanelPixelSize size) {
+  if (host_.resize != nullptr && host_.resize->ui_resize != nullptr) {
+    host_.resize->ui_resize(host_.resize->handle, size.width, size.height);
+  }
 }
 
 uint32_t Lv2Panel::setOptions(const LV2_Options_Option* options) {
   const float scale = scaleFactorOption(options, host_.scaleFactorKey, host_.floatType);
   if (scale <= 0.0f) return LV2_OPTIONS_ERR_BAD_KEY;
-  host_.scale = scale;
-  const float before = panel_.scaleFactor();
-  panel_.setScaleFactor(chosenPanelScale(scale));
-  if (panel_.scaleFactor() != before && panel_.panelWindow() != 0) tellSize();
+  scalePolicy_.setHostScale(scale);
   return LV2_OPTIONS_SUCCESS;
 }
 

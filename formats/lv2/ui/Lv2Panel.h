@@ -10,8 +10,8 @@
 //
 // Scale: the host's ui:scaleFactor option where it gives one (at
 // instantiation or later through the options interface), else the
-// desktop's; every size the panel takes is told through ui:resize and the
-// window's size hints.
+// desktop's (HostScalePolicy); every size the panel takes is told through
+// ui:resize and the window's size hints.
 #pragma once
 
 #include <lv2/options/options.h>
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "editor/HostScalePolicy.h"
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
 #include "engine/EngineConstants.h"
@@ -32,7 +33,7 @@ struct Lv2UiHost {
   LV2UI_Controller controller = nullptr;
   const LV2UI_Touch* touch = nullptr;    // may be null
   const LV2UI_Resize* resize = nullptr;  // may be null
-  float scale = 0.0f;                     // the host's ui:scaleFactor; 0 when it gave none
+  float scale = 0.0f;                     // the host's ui:scaleFactor at instantiation; 0 when it gave none
   LV2_URID scaleFactorKey = 0;            // ui:scaleFactor and atom:Float as the host maps them; 0 unmapped
   LV2_URID floatType = 0;
 };
@@ -76,12 +77,13 @@ class Lv2Panel : public PanelControls {
 
  private:
   // Tells the host the panel's size, if it listens.
-  void tellSize();
+  void tellSize(PanelPixelSize size);
 
   Lv2UiHost host_;
   float values_[kNumParams];  // what the ports hold, as parameter values 0..1
   float phase_;                // the phase output port's last value
   PanelEditor panel_;
+  HostScalePolicy scalePolicy_;  // attached to panel_ from open on
 };
 
 }  // namespace gyrelle::lv2

@@ -114,8 +114,7 @@ TEST_P(ClapDescription, PortsLatencyTailAndRenderAreAnsweredWithoutAnyHostExtens
   EXPECT_EQ(latency->get(p), 1024u);  // asked before activation too, as older hosts do
   const auto* tail = instance.extension<ClapPluginTail>(kExtTail);
   ASSERT_NE(tail, nullptr);
-  EXPECT_GE(tail->get(p), 1024u);
-  EXPECT_LT(tail->get(p), 1u << 20);
+  EXPECT_EQ(tail->get(p), 2048u);  // the latency and the last frame's overlap-add, as VST 3 reports
   const auto* render = instance.extension<ClapPluginRender>(kExtRender);
   ASSERT_NE(render, nullptr);
   EXPECT_FALSE(render->hasHardRealtimeRequirement(p));

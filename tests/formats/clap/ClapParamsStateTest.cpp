@@ -1,5 +1,5 @@
 // Parameters and state as a CLAP host sees them: every parameter's
-// description, its texts against the VST 2 library's own, text back to
+// description, its texts as listed (the same as VST 3's), text back to
 // value, values set by flush; the state record saved, loaded into another
 // instance and refused when it is not one.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/vst2/VstAbi.h"
+#include "tests/formats/common/DisplayTexts.h"
 #include "tests/support/ClapTestHost.h"
 #include "tests/support/LoadedPlugin.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr ClapId kBypass = 100;
 constexpr const char* kIds[2] = {"com.quillfen.gyrelle.mono", "com.quillfen.gyrelle.stereo"};
-
-std::string trim(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return text.substr(first);
-}
 
 class ClapParams : public ::testing::TestWithParam<int> {};
 
@@ -79,39 +73,35 @@ TEST_P(ClapParams, NineParametersAndTheBypassDescribeThemselves) {
   EXPECT_TRUE(host.violations().empty());
 }
 
-TEST_P(ClapParams, TextsAreTheVstTextsAndReadBack) {
+TEST_P(ClapParams, TextsAreTheListedOnesAndReadBack) {
   ClapLibrary library;
   ClapTestHost host;
   ClapInstanceHandle clap(library, host, kIds[GetParam()]);
-  Instance vst(GetParam() == 0 ? "gyrelle-mono" : "gyrelle-stereo");
   const ClapPluginParams& params = clap.params();
   const ClapPlugin* p = clap.plugin();
+  for (const DisplayCase& expected : displayCases()) {
+    const ClapId id = expected.index == kNumParams ? kBypass : ClapId(expected.index);
+    const double value = expected.index == kNumParams ? double(expected.value) : clapValue(expected.index, expected.value);
+    char text[256];
+    ASSERT_TRUE(params.valueToText(p, id, value, text, sizeof text));
+    const std::string unit = expected.unit[0] != '\0' ? std::string(" ") + expected.unit : "";
+    EXPECT_EQ(std::string(text), expected.number + unit) << "parameter " << expected.index << " at " << expected.value;
+  }
   for (int32_t index = 0; index < 9; ++index) {
     for (int step = 0; step <= 40; ++step) {
-      // The CLAP value of a VST 2 value, set through flush; the VST 2
-      // library then gets the value the processor holds (from the state
-      // record's nine values at its end) and says its text.
-      InputEvents events;
-      events.value(0, ClapId(index), clapValue(index, float(step) / 40.0f));
-      params.flush(p, events.list(), nullptr);
-      const std::vector<uint8_t> record = clap.save();
-      ASSERT_GE(record.size(), 36u);
-      float held;
-      std::memcpy(&held, record.data() + record.size() - 36 + 4 * size_t(index), 4);
-      vst.setParameter(index, held);
-      std::string expected = trim(vst.text(effGetParamDisplay, index));
-      const std::string unit = vst.text(effGetParamLabel, index);
-      if (!unit.empty()) expected += " " + unit;
+      // A CLAP value is the plain value: continuous ones read as it, to three decimals.
+      const double value = clapValue(index, float(step) / 40.0f);
       char text[256];
-      ASSERT_TRUE(params.valueToText(p, ClapId(index), clap.value(ClapId(index)), text, sizeof text));
-      EXPECT_EQ(std::string(text), expected) << "parameter " << index << " at step " << step;
+      ASSERT_TRUE(params.valueToText(p, ClapId(index), value, text, sizeof text));
+      if (index >= kRange && index <= kLoudestPitch) {
+        EXPECT_NEAR(std::stod(text), value, 0.0005) << text;
+      }
       // Text that reads back gives the same text again.
       double back = -1.0;
-      if (params.textToValue(p, ClapId(index), text, &back)) {
-        char again[256];
-        ASSERT_TRUE(params.valueToText(p, ClapId(index), back, again, sizeof again));
-        EXPECT_STREQ(again, text) << "parameter " << index;
-      }
+      ASSERT_TRUE(params.textToValue(p, ClapId(index), text, &back)) << text;
+      char again[256];
+      ASSERT_TRUE(params.valueToText(p, ClapId(index), back, again, sizeof again));
+      EXPECT_STREQ(again, text) << "parameter " << index;
     }
     char small[1];  // room for the terminator alone
     EXPECT_FALSE(params.valueToText(p, ClapId(index), 0.5, small, sizeof small));
@@ -127,8 +117,10 @@ TEST_P(ClapParams, TextsAreTheVstTextsAndReadBack) {
   ASSERT_TRUE(params.valueToText(p, kBypass, 0.0, text, sizeof text));
   EXPECT_STREQ(text, "Off");
   double value = -1.0;
-  EXPECT_TRUE(params.textToValue(p, kBypass, "On", &value));
-  EXPECT_EQ(value, 1.0);
+  for (const auto& [typed, expected] : bypassTypings()) {
+    EXPECT_TRUE(params.textToValue(p, kBypass, typed, &value)) << typed;
+    EXPECT_EQ(value, expected) << typed;
+  }
   EXPECT_FALSE(params.valueToText(p, 55, 0.5, text, sizeof text));
   EXPECT_FALSE(params.textToValue(p, 55, "1", &value));
 }

@@ -169,4 +169,37 @@ TEST(BlockEntries, BlockSizeAnnouncementsDoNotLimitTheBlocks) {
   EXPECT_LE(peak(out[0]), 1.0f);
 }
 
+// Hosts may hand the same buffers in and out, even crossed: every input
+// sample of a stretch is read before its outputs are written, so the sound is
+// that of separate buffers, through both entries.
+TEST(BlockEntries, SharedAndCrossedBuffersSoundAsSeparateOnes) {
+  for (const Build& build : {Build{"gyrelle-mono", 1}, Build{"gyrelle-stereo", 2}}) {
+    for (bool replacing : {true, false}) {
+      for (bool crossed : {false, true}) {
+        SCOPED_TRACE(std::string(build.library) + (replacing ? " replacing" : " accumulating") +
+                     (crossed ? " crossed" : " in place"));
+        Instance separate(build.library), shared(build.library);
+        separate.start(44100.0f, 700);
+        shared.start(44100.0f, 700);
+        const std::vector<float> left = noise(7000, 1), right = noise(7000, 2);
+        const auto expected = separate.run(build.channels == 1 ? std::vector<std::vector<float>>{left}
+                                                               : std::vector<std::vector<float>>{left, right},
+                                           700, replacing);
+        // Output 0 is `a`, output 1 is `b`; crossed, input 0 comes in `b` (and input 1 in `a`).
+        std::vector<float> a(7000, 9.0f), b(7000, 9.0f);
+        (crossed ? b : a) = left;
+        if (build.channels == 2) (crossed ? a : b) = right;
+        AEffect* e = shared.effect();
+        for (size_t at = 0; at < a.size(); at += 700) {
+          float* outs[2] = {a.data() + at, b.data() + at};
+          float* ins[2] = {outs[crossed ? 1 : 0], outs[crossed ? 0 : 1]};
+          (replacing ? e->processReplacing : e->process)(e, ins, outs, 700);
+        }
+        EXPECT_EQ(a, expected[0]);
+        EXPECT_EQ(b, expected[1]);
+      }
+    }
+  }
+}
+
 }  // namespace

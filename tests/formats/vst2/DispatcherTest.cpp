@@ -22,7 +22,7 @@ const OpcodeCase kDefaults[] = {
     {effOpen, 0, 0, 0},
     {effGetProgram, 0, 0, 0},
     {effGetVu, 0, 0, 0},
-    // effEditGetRect and effEditOpen are the editor's: tests/editor/EditorRecordTest.cpp.
+    // effEditGetRect and effEditOpen are the editor's: tests/editor/PanelLifecycleTest.cpp.
     {effEditClose, 0, 0, 0},
     {effEditDraw, 0, 0, 0},
     {effEditMouse, 0, 0, 0},

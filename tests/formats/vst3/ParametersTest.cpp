@@ -1,17 +1,21 @@
 // The parameters as hosts list and show them: eleven entries (the nine of
-// the effect, the bypass, the program change), texts equal to those of the
-// VST 2 build for any value, texts typed back, the controller's values and
-// the factory presets as a program list.
+// the effect, the bypass, the program change), the texts listed in the
+// panel's units as CLAP lists them, texts typed back, the controller's values
+// and the factory presets as a program list.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <string>
 
+#include "tests/formats/common/DisplayTexts.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {
+
+using vst3::ParameterInfo;  // not the engine's table row
 
 constexpr ParamID kBypass = 9, kProgram = 10;
 
@@ -67,28 +71,36 @@ TEST(Vst3Parameters, TheListNamesEveryParameterOnceWithTheVst2Names) {
   EXPECT_NE(c->getParameterInfo(0, nullptr), kResultOk);
 }
 
-TEST(Vst3Parameters, ValueTextsAreThoseOfTheVst2BuildForAnyValue) {
+TEST(Vst3Parameters, ValueTextsAreTheListedOnesInThePanelsUnits) {
   Vst3Module module;
   Vst3Effect effect(module);
-  Instance vst2("gyrelle-stereo");
-  std::vector<double> grid;
-  for (int i = 0; i <= 200; ++i) grid.push_back(i / 200.0);
-  for (double odd : {1e-9, 0.2507, 0.5013, 0.7519, 0.4999, 0.3, 1.0 / 3.0, 2.0 / 3.0, 1.0 / 1.2}) grid.push_back(odd);
-  for (ParamID id = 0; id < 9; ++id) {
-    for (double v : grid) {
-      vst2.setParameter(int32_t(id), float(v));
-      EXPECT_EQ(text(effect.controller, id, v), vst2.text(effGetParamDisplay, int32_t(id)))
-          << "parameter " << id << " at " << v;
+  IEditController* c = effect.controller;
+  for (const DisplayCase& expected : displayCases()) {
+    EXPECT_EQ(text(c, ParamID(expected.index), expected.value), expected.number)
+        << "parameter " << expected.index << " at " << expected.value;
+    ParameterInfo info{};
+    ASSERT_EQ(c->getParameterInfo(expected.index, &info), kResultOk);
+    EXPECT_EQ(narrow(info.units), expected.unit) << "parameter " << expected.index;
+  }
+  // Any continuous value reads as its plain value to three decimals.
+  for (ParamID id : {2u, 3u, 4u, 5u, 6u}) {
+    for (int i = 0; i <= 200; ++i) {
+      const double plain = c->normalizedParamToPlain(id, i / 200.0);
+      EXPECT_NEAR(std::stod(text(c, id, i / 200.0)), plain, 0.0005) << "parameter " << id << " at " << i / 200.0;
     }
   }
   // Out of range is the nearest end; unknown ids and NaN are refused.
-  EXPECT_EQ(text(effect.controller, 2, 7.0), text(effect.controller, 2, 1.0));
-  EXPECT_EQ(text(effect.controller, 2, -7.0), text(effect.controller, 2, 0.0));
-  EXPECT_EQ(text(effect.controller, 2, std::nan("")), "<refused>");
-  EXPECT_EQ(text(effect.controller, 77, 0.5), "<refused>");
-  EXPECT_NE(effect.controller->getParamStringByValue(0, 0.5, nullptr), kResultOk);
-  EXPECT_EQ(text(effect.controller, kBypass, 0.0), "Off");
-  EXPECT_EQ(text(effect.controller, kBypass, 1.0), "On");
+  EXPECT_EQ(text(c, 2, 7.0), text(c, 2, 1.0));
+  EXPECT_EQ(text(c, 2, -7.0), text(c, 2, 0.0));
+  EXPECT_EQ(text(c, 2, std::nan("")), "<refused>");
+  EXPECT_EQ(text(c, 77, 0.5), "<refused>");
+  EXPECT_NE(c->getParamStringByValue(0, 0.5, nullptr), kResultOk);
+  for (const auto& [typed, value] : bypassTypings()) {
+    auto wideText = wide(typed);
+    ParamValue back = -1.0;
+    ASSERT_EQ(c->getParamValueByString(kBypass, wideText.data(), &back), kResultOk) << typed;
+    EXPECT_EQ(back, value) << typed;
+  }
 }
 
 TEST(Vst3Parameters, TypedTextsComeBackAsTheirValues) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "formats/vst2/VstAbi.h"
+#include "tests/support/LoadedPlugin.h"
 #include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
@@ -130,6 +132,23 @@ TEST(Vst3Process, LatencyAndTailAreAnsweredBeforeAndAfterActivation) {
   EXPECT_EQ(effect.processor->getTailSamples(), tail);
   effect.deactivate();
   EXPECT_EQ(effect.processor->getLatencySamples(), kLatency);
+}
+
+// The VST 2 record keeps the flags its sessions were made with, "no sound in
+// stop" among them: its hosts may stop calling a stopped instance at once,
+// cutting the last 2048 samples. The formats that ask for a tail are told
+// the true one, the latency and the last frame's overlap-add (1024 + 1024),
+// so their hosts let the sound ring out.
+TEST(Vst3Process, TheTailIsTheLatencyAndOneFrameWhereVst2SaysNoSoundInStop) {
+  Instance vst2("gyrelle-stereo");
+  ASSERT_TRUE(vst2.valid());
+  EXPECT_EQ(vst2.effect()->flags, 0x219);  // editor, mono-capable, replacing, no sound in stop
+  EXPECT_NE(vst2.effect()->flags & effFlagsNoSoundInStop, 0);
+  EXPECT_EQ(vst2.effect()->initialDelay, int32_t(kLatency));
+  Vst3Module module;
+  Vst3Effect effect(module);
+  EXPECT_EQ(effect.processor->getTailSamples(), 2048u);
+  EXPECT_EQ(effect.processor->getLatencySamples(), uint32_t(vst2.effect()->initialDelay));
 }
 
 TEST(Vst3Process, NeutralSettingsGiveTheInputDelayedByTheLatency) {
