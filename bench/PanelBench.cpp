@@ -12,7 +12,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/QuietHost.h"
 #include "bench/StereoBlock.h"
 #include "bench/ThreadClock.h"
 #include "editor/GrooveDisplay.h"
@@ -20,6 +19,7 @@
 #include "formats/vst2/ChannelBuild.h"
 #include "formats/vst2/GrooveEffect.h"
 #include "formats/vst2/GuiEditor.h"
+#include "tests/support/QuietHost.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelFrame.h"
 

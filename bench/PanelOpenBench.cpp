@@ -9,11 +9,11 @@
 
 #include <map>
 
-#include "bench/QuietHost.h"
 #include "bench/ThreadClock.h"
 #include "formats/vst2/ChannelBuild.h"
 #include "formats/vst2/GrooveEffect.h"
 #include "formats/vst2/GuiEditor.h"
+#include "tests/support/QuietHost.h"
 #include "toolkit/HeadlessPlatform.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "formats/vst2/GrooveEffect.h"
 #include "formats/vst2/GuiEditor.h"
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/QuietHost.h"
 #include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
 
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int kW = 1024, kH = 632;        // 512 x 316 at scale 2
 constexpr int16_t kLeft = 0, kTop = 40;  // on the 1024 x 768 screen
-
-intptr_t quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The host's UI thread: runs what it is given, and effEditIdle every 10 ms.
 class UiThread {

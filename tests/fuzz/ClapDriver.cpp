@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "tests/fuzz/FuzzFailure.h"
 #include "tests/fuzz/TextOracle.h"
@@ -13,15 +14,13 @@
 namespace gyrelle::fuzz {
 
 using namespace gyrelle::clap;
+using testing::InputEvents;
 
 namespace {
 
 constexpr uint32_t kParameters = 9;
 constexpr ClapId kBypassId = 100;
 constexpr uint32_t kLatencyFrames = 1024;
-
-const void* GYRELLE_CLAP_CALL hostExtension(const ClapHost*, const char*) { return nullptr; }
-void GYRELLE_CLAP_CALL hostRequest(const ClapHost*) {}
 
 // A value for parameter `id`: one in 0..1 spans the range and a little
 // beyond both ends; any other float goes as it is.
@@ -30,52 +29,9 @@ double valueFor(const ClapParamInfo& info, float value) {
   return info.minValue + (double(value) * 1.25 - 0.125) * (info.maxValue - info.minValue);
 }
 
-}  // namespace
-
-ClapDriver::ClapDriver(const ClapPluginFactory& factory, const char* id, int32_t channelCount, const ClapStart& how)
-    : channels(channelCount), start(how) {
-  host = ClapHost{kClapVersion, this, "gyrelle-fuzz", "", "", "1", hostExtension, hostRequest, hostRequest, hostRequest};
-  plugin = factory.createPlugin(&factory, &host, id);
-  if (plugin == nullptr || !plugin->init(plugin)) fail("the factory made no working instance");
-  params = static_cast<const ClapPluginParams*>(plugin->getExtension(plugin, kExtParams));
-  state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kExtState));
-  if (params == nullptr || state == nullptr) fail("no params or state extension");
-  inEvents = ClapInputEvents{this, eventCount, eventAt};
-  outEvents = ClapOutputEvents{this, pushEvent};
-  activate();
-}
-
-ClapDriver::~ClapDriver() { plugin->destroy(plugin); }
-
-uint32_t ClapDriver::eventCount(const ClapInputEvents* list) {
-  return uint32_t(static_cast<ClapDriver*>(list->ctx)->delivered.size());
-}
-
-const ClapEventHeader* ClapDriver::eventAt(const ClapInputEvents* list, uint32_t index) {
-  const ClapDriver& self = *static_cast<ClapDriver*>(list->ctx);
-  return index < self.delivered.size() ? self.delivered[index] : nullptr;
-}
-
-// The plug-in reports only its panel's edits, and no panel is open.
-bool ClapDriver::pushEvent(const ClapOutputEvents* list, const ClapEventHeader*) {
-  ++static_cast<ClapDriver*>(list->ctx)->outCount;
-  return true;
-}
-
-void ClapDriver::queueValue(ClapId id, double value) {
-  ClapEventParamValue event{};
-  event.header = ClapEventHeader{uint32_t(sizeof event), 0, kCoreEventSpace, kEventParamValue, 0};
-  event.paramId = id;
-  event.noteId = -1;
-  event.portIndex = event.channel = event.key = -1;
-  event.value = value;
-  pending.emplace_back(sizeof event / 8 + 1);
-  std::memcpy(pending.back().data(), &event, sizeof event);
-}
-
 // Events that must change nothing, at any time: other spaces and types, too
 // short, for no parameter, NaN values.
-void ClapDriver::queueJunk(uint64_t pick, uint32_t time) {
+void addJunk(InputEvents& events, uint64_t pick, uint32_t time) {
   ClapEventParamValue event{};
   event.header = ClapEventHeader{uint32_t(sizeof event), time, kCoreEventSpace, kEventParamValue, 0};
   event.paramId = ClapId(pick >> 8);
@@ -88,9 +44,23 @@ void ClapDriver::queueJunk(uint64_t pick, uint32_t time) {
     case 4: event.paramId = ClapId((pick >> 3) % kParameters); break;  // NaN
     default: event.header.type = kEventParamMod; event.paramId = 3; event.value = 0.25; break;  // not modulatable
   }
-  pending.emplace_back(sizeof event / 8 + 1);
-  std::memcpy(pending.back().data(), &event, sizeof event);
+  events.raw(&event, sizeof event);
 }
+
+}  // namespace
+
+ClapDriver::ClapDriver(const ClapPluginFactory& factory, const char* id, int32_t channelCount, const ClapStart& how)
+    : channels(channelCount), start(how) {
+  plugin = factory.createPlugin(&factory, host.host(), id);
+  host.markInitialised();
+  if (plugin == nullptr || !plugin->init(plugin)) fail("the factory made no working instance");
+  params = static_cast<const ClapPluginParams*>(plugin->getExtension(plugin, kExtParams));
+  state = static_cast<const ClapPluginState*>(plugin->getExtension(plugin, kExtState));
+  if (params == nullptr || state == nullptr) fail("no params or state extension");
+  activate();
+}
+
+ClapDriver::~ClapDriver() { plugin->destroy(plugin); }
 
 void ClapDriver::activate() {
   if (active) return;
@@ -130,32 +100,16 @@ void ClapDriver::activeSequence(int64_t steps) {
 // The state, saved, one byte changed (or not), loaded: a record that is no
 // longer valid must be refused and change nothing.
 void ClapDriver::changeState(int64_t number) {
-  struct Buffer {
-    uint8_t bytes[256];
-    size_t size = 0, position = 0, chunk = 1;
-  } buffer;
-  buffer.chunk = 1 + size_t(number & 7);
-  const ClapOutputStream out{&buffer, [](const ClapOutputStream* s, const void* data, uint64_t size) -> int64_t {
-                               Buffer& b = *static_cast<Buffer*>(s->ctx);
-                               const size_t n = std::min({size_t(size), b.chunk, sizeof b.bytes - b.size});
-                               std::memcpy(b.bytes + b.size, data, n);
-                               b.size += n;
-                               return int64_t(n);
-                             }};
-  if (!state->save(plugin, &out) || buffer.size == 0) fail("state.save failed");
+  const size_t chunk = 1 + size_t(number & 7);
+  std::vector<uint8_t> bytes = testing::saveState(plugin, *state, chunk);
+  if (bytes.empty()) fail("state.save failed");
   double before[kParameters];
   for (ClapId id = 0; id < kParameters; ++id) params->getValue(plugin, id, &before[id]);
   const uint64_t pick = uint64_t(number) >> 3;
-  if ((pick & 1) != 0 && buffer.size > 0) buffer.bytes[(pick >> 1) % buffer.size] ^= uint8_t(pick >> 9);
-  if ((pick & 2) != 0) buffer.size = (pick >> 17) % (buffer.size + 2);
-  const ClapInputStream in{&buffer, [](const ClapInputStream* s, void* data, uint64_t size) -> int64_t {
-                             Buffer& b = *static_cast<Buffer*>(s->ctx);
-                             const size_t n = std::min({size_t(size), b.chunk, b.size - b.position});
-                             std::memcpy(data, b.bytes + b.position, n);
-                             b.position += n;
-                             return int64_t(n);
-                           }};
-  if (!state->load(plugin, &in)) {
+  if ((pick & 1) != 0) bytes[(pick >> 1) % bytes.size()] ^= uint8_t(pick >> 9);
+  // Shorter, or one byte longer.
+  if ((pick & 2) != 0) bytes.resize((pick >> 17) % (bytes.size() + 2));
+  if (!testing::loadState(plugin, *state, bytes, chunk)) {
     for (ClapId id = 0; id < kParameters; ++id) {
       double now;
       params->getValue(plugin, id, &now);
@@ -209,23 +163,18 @@ void ClapDriver::checkValues() {
 // A call with no frames, carrying only events that change nothing.
 void ClapDriver::emptyCall() {
   if (!active) return;
-  std::vector<std::vector<uint64_t>> waiting;
-  waiting.swap(pending);
-  queueJunk(0x1234, 0);
-  delivered.clear();
-  for (const auto& event : pending) delivered.push_back(reinterpret_cast<const ClapEventHeader*>(event.data()));
+  InputEvents junk;
+  addJunk(junk, 0x1234, 0);
   float untouched[4] = {0.25f, 0.25f, 0.25f, 0.25f};
   float* ins[2] = {untouched, untouched + 1};
   float* outs[2] = {untouched + 2, untouched + 3};
   ClapAudioBuffer in{ins, nullptr, uint32_t(channels), 0, 0};
   ClapAudioBuffer out{outs, nullptr, 2, 0, 0};
-  const ClapProcess data{-1, 0, nullptr, &in, &out, 1, 1, &inEvents, &outEvents};
+  const ClapProcess data{-1, 0, nullptr, &in, &out, 1, 1, junk.list(), reported.list()};
   plugin->process(plugin, &data);
   for (float x : untouched) {
     if (x != 0.25f) fail("a call of no frames wrote into a buffer");
   }
-  pending.swap(waiting);
-  delivered.clear();
 }
 
 void ClapDriver::apply(const SessionEvent& event, bool first) {
@@ -236,9 +185,9 @@ void ClapDriver::apply(const SessionEvent& event, bool first) {
         params->getInfo(plugin, uint32_t(event.index), &info);
         const double value = valueFor(info, event.value);
         if (info.id == kBypassId && value >= 0.5) bypassEngaged = true;
-        queueValue(info.id, value);
+        pending.value(0, info.id, value);
       } else {
-        queueJunk(uint64_t(uint32_t(event.index)) << 3 | 3, uint32_t(event.index));
+        addJunk(pending, uint64_t(uint32_t(event.index)) << 3 | 3, uint32_t(event.index));
       }
       break;
     }
@@ -257,7 +206,7 @@ void ClapDriver::apply(const SessionEvent& event, bool first) {
       maxFrames = uint32_t(event.number);
       break;
     case SessionEvent::kDispatch:
-      queueJunk(uint64_t(event.number), uint32_t(event.index));
+      addJunk(pending, uint64_t(event.number), uint32_t(event.index));
       break;
     case SessionEvent::kTextQuery:
       if (first) queryText(event.code, event.index, event.value);
@@ -273,12 +222,10 @@ void ClapDriver::apply(const SessionEvent& event, bool first) {
 
 void ClapDriver::process(const BlockCall& call, float* const* inputs, float* const* outputs) {
   activate();  // a host processes an active instance only
-  delivered.clear();
-  for (const auto& event : pending) delivered.push_back(reinterpret_cast<const ClapEventHeader*>(event.data()));
   // Through the other entry, the values go by flush before the block.
   if (!call.replacing) {
-    params->flush(plugin, &inEvents, &outEvents);
-    delivered.clear();
+    params->flush(plugin, pending.list(), reported.list());
+    pending.clear();
   }
   float* ins[2] = {inputs[0], channels > 1 ? inputs[1] : nullptr};
   float* outs[2] = {outputs[0], outputs[1]};
@@ -286,7 +233,7 @@ void ClapDriver::process(const BlockCall& call, float* const* inputs, float* con
   ClapAudioBuffer out{outs, nullptr, 2, 0, 0};
   const bool noInputs = call.missingInput == BlockCall::kAllInputs;
   const ClapProcess data{-1,        uint32_t(call.frames), nullptr, noInputs ? nullptr : &in, &out,
-                         noInputs ? 0u : 1u, 1, &inEvents, &outEvents};
+                         noInputs ? 0u : 1u, 1, pending.list(), reported.list()};
   for (int32_t ch = 0; ch < channels && !noInputs; ++ch) {
     for (int32_t i = 0; ins[ch] != nullptr && i < call.frames; ++i) {
       if (std::isfinite(ins[ch][i])) inputPeak = std::max(inputPeak, std::fabs(ins[ch][i]));
@@ -297,8 +244,7 @@ void ClapDriver::process(const BlockCall& call, float* const* inputs, float* con
   if (_mm_getcsr() != modeBefore) fail("the host's floating-point mode was not restored");
   if (status != kProcessContinue) fail("process answered", status);
   pending.clear();
-  delivered.clear();
-  if (outCount != 0) fail("the plug-in reported edits with no panel open");
+  if (!reported.events.empty()) fail("the plug-in reported edits with no panel open");
   if (bypassEngaged) {
     for (float* output : outs) {
       for (int32_t i = 0; i < call.frames; ++i) {
@@ -314,6 +260,7 @@ void ClapDriver::finish() {
   const auto* latency = static_cast<const ClapPluginLatency*>(plugin->getExtension(plugin, kExtLatency));
   if (latency == nullptr || latency->get(plugin) != kLatencyFrames) fail("the latency is not 1024");
   checkValues();
+  if (!host.violations().empty()) fail(("a host call broke its thread rule: " + host.violations()[0]).c_str());
 }
 
 }  // namespace gyrelle::fuzz

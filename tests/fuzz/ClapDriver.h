@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "formats/clap/ClapAbi.h"
 #include "tests/fuzz/SessionDriver.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace gyrelle::fuzz {
 
@@ -19,12 +19,12 @@ namespace gyrelle::fuzz {
 struct ClapStart {
   double sampleRate = 48000.0;
   bool startProcessing = true;  // false: process without start_processing
-  bool hostExtensions = true;   // false: a host that offers none, as a scanner
 };
 
 class ClapDriver final : public SessionDriver {
  public:
   ClapDriver(const clap::ClapPluginFactory& factory, const char* id, int32_t channels, const ClapStart& start);
+  // Through the tests' CLAP host, offering no extension, as a scanner.
   ~ClapDriver() override;  // destroy, active or not, as the session left it
   ClapDriver(const ClapDriver&) = delete;
   ClapDriver& operator=(const ClapDriver&) = delete;
@@ -35,9 +35,6 @@ class ClapDriver final : public SessionDriver {
   void finish() override;
 
  private:
-  // An event for the next call: a parameter value, or harmless junk.
-  void queueValue(clap::ClapId id, double value);
-  void queueJunk(uint64_t pick, uint32_t time);
   void activate();
   void deactivate();
   void activeSequence(int64_t steps);
@@ -47,25 +44,17 @@ class ClapDriver final : public SessionDriver {
   void checkValues();
   void emptyCall();
 
-  static uint32_t GYRELLE_CLAP_CALL eventCount(const clap::ClapInputEvents* list);
-  static const clap::ClapEventHeader* GYRELLE_CLAP_CALL eventAt(const clap::ClapInputEvents* list, uint32_t index);
-  static bool GYRELLE_CLAP_CALL pushEvent(const clap::ClapOutputEvents* list, const clap::ClapEventHeader* event);
-
   const int32_t channels;
   ClapStart start;
-  clap::ClapHost host{};
+  testing::ClapTestHost host{testing::HostOffer::none()};
   const clap::ClapPlugin* plugin = nullptr;
   const clap::ClapPluginParams* params = nullptr;
   const clap::ClapPluginState* state = nullptr;
   bool active = false;
   bool processing = false;
   uint32_t maxFrames = 4096;
-  // The events of the next call, each in 8-byte aligned storage.
-  std::vector<std::vector<uint64_t>> pending;
-  std::vector<const clap::ClapEventHeader*> delivered;
-  clap::ClapInputEvents inEvents{};
-  clap::ClapOutputEvents outEvents{};
-  size_t outCount = 0;
+  testing::InputEvents pending;    // the events of the next call
+  testing::OutputEvents reported;  // what the plug-in pushed: nothing, with no panel open
   // A bypass passes the input as it is, beyond -1..1 too: once it has been
   // on, the outputs are held to the input's peak instead (then limited for
   // the shared oracles).

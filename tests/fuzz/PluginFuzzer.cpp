@@ -9,16 +9,13 @@
 #include "formats/vst2/ChannelBuild.h"
 #include "formats/vst2/GrooveEffect.h"
 #include "tests/fuzz/HostScript.h"
+#include "tests/support/QuietHost.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelPlatform.h"
 
 namespace {
 
 gyrelle::HeadlessPlatform* panels = nullptr;
-
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const gyrelle::ChannelBuild& build : {gyrelle::kMonoBuild, gyrelle::kStereoBuild}) {
-    auto* effect = new gyrelle::GrooveEffect(&hostCallback, build);
+    auto* effect = new gyrelle::GrooveEffect(&gyrelle::quietHost, build);
     if (effect->editor() == nullptr) {
       std::fprintf(stderr, "the effect has no editor\n");
       std::abort();

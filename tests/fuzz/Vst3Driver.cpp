@@ -2,124 +2,25 @@
 
 #include <xmmintrin.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
-#include <limits>
 
 #include "tests/fuzz/FuzzFailure.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::fuzz {
 
 using namespace vst3;
+using testing::MemoryStream;
+using testing::ParameterChanges;
+using testing::kEffectClass;
+using testing::query;
 
 namespace {
 
 constexpr ParamID kBypassId = 9;
 constexpr ParamID kProgramId = 10;
 constexpr uint32_t kLatency = 1024;
-const Uid kClass = makeUid(0x4779726C, 0x6C653331, 0x9A3F5C2E, 0x71D4B058);
-
-// Host objects on the stack of one call: counted, never freed by release.
-template <typename Interface>
-class Local : public Interface {
- public:
-  tresult GYRELLE_VST3_CALL queryInterface(const char8* iid, void** obj) override {
-    if (obj == nullptr) return kInvalidArgument;
-    *obj = nullptr;
-    if (!sameUid(iid, FUnknown::kIid) && !sameUid(iid, Interface::kIid)) return kNoInterface;
-    *obj = static_cast<Interface*>(this);
-    return kResultOk;
-  }
-  uint32_t GYRELLE_VST3_CALL addRef() override { return 2; }
-  uint32_t GYRELLE_VST3_CALL release() override { return 1; }
-};
-
-class Queue final : public Local<IParamValueQueue> {
- public:
-  ParamID GYRELLE_VST3_CALL getParameterId() override { return id; }
-  int32_t GYRELLE_VST3_CALL getPointCount() override { return claimed; }
-  tresult GYRELLE_VST3_CALL getPoint(int32_t index, int32_t* offset, ParamValue* value) override {
-    if (index < 0 || index >= count || offset == nullptr || value == nullptr) return kInvalidArgument;
-    *offset = offsets[index];
-    *value = values[index];
-    return kResultOk;
-  }
-  tresult GYRELLE_VST3_CALL addPoint(int32_t, ParamValue, int32_t*) override { return kResultFalse; }
-  ParamID id = 0;
-  int32_t count = 0;
-  int32_t claimed = 0;  // what the queue says it holds; more than it holds at times
-  int32_t offsets[64] = {};
-  double values[64] = {};
-};
-
-class Changes final : public Local<IParameterChanges> {
- public:
-  int32_t GYRELLE_VST3_CALL getParameterCount() override { return claimed; }
-  IParamValueQueue* GYRELLE_VST3_CALL getParameterData(int32_t index) override {
-    return index >= 0 && index < count ? &queues[index] : nullptr;
-  }
-  IParamValueQueue* GYRELLE_VST3_CALL addParameterData(const ParamID*, int32_t*) override { return nullptr; }
-  // Points of one id go into one queue, as the format wants.
-  void add(ParamID id, int32_t offset, double value) {
-    int32_t q = 0;
-    while (q < count && queues[q].id != id) ++q;
-    if (q == count) {
-      if (count == int32_t(std::size(queues))) return;
-      queues[count].id = id;
-      ++count;
-      claimed = count;
-    }
-    Queue& queue = queues[q];
-    if (queue.count == int32_t(std::size(queue.offsets))) return;
-    queue.offsets[queue.count] = offset;
-    queue.values[queue.count] = value;
-    queue.claimed = ++queue.count;
-  }
-  Queue queues[16];
-  int32_t count = 0;
-  int32_t claimed = 0;
-};
-
-class Stream final : public Local<IBStream> {
- public:
-  tresult GYRELLE_VST3_CALL read(void* buffer, int32_t n, int32_t* done) override {
-    if (done != nullptr) *done = 0;
-    if (buffer == nullptr || n < 0) return kInvalidArgument;
-    const size_t take = std::min<size_t>({size_t(n), size - position, size_t(chunk)});
-    std::memcpy(buffer, bytes + position, take);
-    position += take;
-    if (done != nullptr) *done = int32_t(take);
-    return kResultOk;
-  }
-  tresult GYRELLE_VST3_CALL write(void* buffer, int32_t n, int32_t* done) override {
-    if (done != nullptr) *done = 0;
-    if (buffer == nullptr || n < 0) return kInvalidArgument;
-    const size_t take = std::min<size_t>({size_t(n), sizeof bytes - position, size_t(chunk)});
-    std::memcpy(bytes + position, buffer, take);
-    position += take;
-    size = std::max(size, position);
-    if (done != nullptr) *done = int32_t(take);
-    return kResultOk;
-  }
-  tresult GYRELLE_VST3_CALL seek(int64_t, int32_t, int64_t*) override { return kNotImplemented; }
-  tresult GYRELLE_VST3_CALL tell(int64_t* pos) override {
-    if (pos != nullptr) *pos = int64_t(position);
-    return kResultOk;
-  }
-  uint8_t bytes[256] = {};
-  size_t size = 0;
-  size_t position = 0;
-  int32_t chunk = 1 << 20;
-};
-
-template <typename Interface>
-Interface* query(FUnknown* object) {
-  void* found = nullptr;
-  if (object->queryInterface(Interface::kIid.bytes, &found) != kResultOk || found == nullptr) return nullptr;
-  return static_cast<Interface*>(found);
-}
 
 // A kParameter value in 0..1 means itself; any other float goes to the plug-in as it is.
 double queueValue(float value) { return double(value); }
@@ -129,7 +30,7 @@ double queueValue(float value) { return double(value); }
 Vst3Driver::Vst3Driver(IPluginFactory& factory, int32_t channelCount, const Vst3Start& start)
     : channels(channelCount), bypassAllowed(start.bypassAllowed), rate(start.sampleRate), maxBlock(start.maxBlock) {
   void* object = nullptr;
-  if (factory.createInstance(kClass.bytes, IComponent::kIid.bytes, &object) != kResultOk || object == nullptr) {
+  if (factory.createInstance(kEffectClass.bytes, IComponent::kIid.bytes, &object) != kResultOk || object == nullptr) {
     fail("createInstance made no instance");
   }
   component = static_cast<IComponent*>(object);
@@ -264,7 +165,7 @@ void Vst3Driver::apply(const SessionEvent& event, bool first) {
 
 // A flush: no audio, the pending points delivered.
 void Vst3Driver::flush() {
-  Changes changes;
+  ParameterChanges changes;
   for (const Point& p : pending) changes.add(p.id, p.offset, p.value);
   pending.clear();
   ProcessData data{};
@@ -273,28 +174,29 @@ void Vst3Driver::flush() {
   if (processor->process(&data) != kResultOk) fail("a parameter flush was refused");
 }
 
-// The state read back unchanged, then garbage the instance must refuse.
+// The state read back unchanged, then garbage the instance must refuse;
+// through streams that cannot seek and may move few bytes a call.
 void Vst3Driver::stateTrip(const SessionEvent& event) {
   flush();
-  Stream saved;
+  MemoryStream saved;
+  saved.seekable = false;
   saved.chunk = 1 + int32_t(uint32_t(event.number) % 7);
-  if (component->getState(&saved) != kResultOk || saved.size == 0) fail("getState failed");
-  Stream garbage;
-  garbage.size = size_t(uint32_t(event.code) % 200);
-  for (size_t i = 0; i < garbage.size; ++i) garbage.bytes[i] = uint8_t(i * 131u + uint32_t(event.index));
-  if (garbage.size != saved.size) {
+  if (component->getState(&saved) != kResultOk || saved.bytes.empty()) fail("getState failed");
+  MemoryStream garbage;
+  garbage.seekable = false;
+  garbage.bytes.resize(size_t(uint32_t(event.code) % 200));
+  for (size_t i = 0; i < garbage.bytes.size(); ++i) garbage.bytes[i] = uint8_t(i * 131u + uint32_t(event.index));
+  if (garbage.bytes.size() != saved.bytes.size()) {
     if (component->setState(&garbage) == kResultOk) fail("setState took garbage of another size");
   }
-  Stream back;
-  std::memcpy(back.bytes, saved.bytes, saved.size);
-  back.size = saved.size;
+  MemoryStream back(saved.bytes);
+  back.seekable = false;
   back.chunk = saved.chunk;
   if (component->setState(&back) != kResultOk) fail("setState refused the state it wrote");
-  Stream check;
+  MemoryStream check;
+  check.seekable = false;
   component->getState(&check);
-  if (check.size != saved.size || std::memcmp(check.bytes, saved.bytes, saved.size) != 0) {
-    fail("the state read back differs");
-  }
+  if (check.bytes != saved.bytes) fail("the state read back differs");
 }
 
 // Texts and conversions for any id and value: terminated within their
@@ -329,35 +231,22 @@ void Vst3Driver::queryController(const SessionEvent& event) {
 }
 
 void Vst3Driver::process(const BlockCall& call, float* const* inputs, float* const* outputs) {
-  Changes changes;
+  ParameterChanges changes;
   // The pending points at the block's start, and at odd places for the
   // hostile ones: before it, beyond it, more points claimed than there are.
   for (const Point& p : pending) changes.add(p.id, p.offset, p.value);
   pending.clear();
-  if (!call.replacing && changes.count > 0) {
-    changes.queues[0].claimed += 5;
-    changes.claimed += 3;
+  if (!call.replacing && !changes.queues.empty()) {
+    changes.queues[0]->extraClaimed = 5;
+    changes.extraClaimed = 3;
   }
-  AudioBusBuffers in{}, out{};
   float* inputPointers[2] = {inputs[0], channels == 2 ? inputs[1] : nullptr};
   float* outputPointers[2] = {outputs[0], outputs[1]};
-  in.numChannels = channels;
-  in.channelBuffers32 = inputPointers;
-  out.numChannels = 2;
-  out.channelBuffers32 = outputPointers;
-  ProcessData data{};
-  data.processMode = kRealtime;
-  data.symbolicSampleSize = kSample32;
-  data.numSamples = call.frames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
-  data.inputParameterChanges = &changes;
+  testing::Vst3Block block(channels, inputPointers, outputPointers, call.frames, &changes);
   const unsigned modeBefore = _mm_getcsr();
-  if (processor->process(&data) != kResultOk) fail("a block was refused");
+  if (processor->process(&block.data) != kResultOk) fail("a block was refused");
   if (_mm_getcsr() != modeBefore) fail("the host's floating-point mode was not restored");
-  if (out.silenceFlags != 0) fail("the output claims silence");
+  if (block.out.silenceFlags != 0) fail("the output claims silence");
 }
 
 void Vst3Driver::finish() {

@@ -8,6 +8,8 @@
 
 #include "tests/fuzz/FuzzFailure.h"
 #include "tests/fuzz/TextOracle.h"
+#include "tests/support/QuietHost.h"
+#include "tests/support/Vst2Library.h"
 
 namespace gyrelle::fuzz {
 
@@ -16,10 +18,6 @@ namespace {
 constexpr int32_t kNumParams = 9;
 constexpr int32_t kNumPrograms = 16;
 constexpr size_t kHostNameBytes = 24;  // the program name buffer a host owns
-
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The longest text each query may write: the longest parameter name
 // ("Loudest Pitch"), unit ("st") and value text (eight characters); program
@@ -39,13 +37,10 @@ size_t textLimit(int32_t opcode) {
 }  // namespace
 
 VstDriver::VstDriver(PluginEntryProc entry) {
-  record = entry(&hostCallback);
+  record = entry(&quietHost);
   if (record == nullptr) fail("the entry point made no instance");
   std::memcpy(&snapshot, record, sizeof snapshot);
-  dispatch(effOpen, 0, 0, nullptr, 0.0f);
-  dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  dispatch(effSetBlockSize, 0, 512, nullptr, 0.0f);
-  dispatch(effMainsChanged, 0, 1, nullptr, 0.0f);
+  testing::startAsHost(record, 48000.0f, 512);
 }
 
 VstDriver::~VstDriver() { dispatch(effClose, 0, 0, nullptr, 0.0f); }

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "tests/engine/OutputFixture.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #ifndef _WIN32
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 #endif
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -20,14 +20,11 @@
 #include "formats/vst2/ChannelBuild.h"
 #include "formats/vst2/GrooveEffect.h"
 #include "tests/stress/OutputCheck.h"
+#include "tests/support/QuietHost.h"
 #include "toolkit/HeadlessPlatform.h"
 #include "toolkit/PanelPlatform.h"
 
 namespace {
-
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 constexpr int32_t kControlIterations = 10000;  // per controlling thread
 constexpr int32_t kMinimumBlocks = 2000;
@@ -43,7 +40,7 @@ class ThreadStress : public ::testing::TestWithParam<BuildCase> {};
 TEST_P(ThreadStress, AudioThreadKeepsGoingWhileEveryOtherThreadChangesThings) {
   gyrelle::HeadlessPlatform panels;
   gyrelle::usePanelPlatformForTesting(&panels);
-  AEffect* effect = (new gyrelle::GrooveEffect(&hostCallback, GetParam().build))->record();
+  AEffect* effect = (new gyrelle::GrooveEffect(&gyrelle::quietHost, GetParam().build))->record();
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);

@@ -20,6 +20,7 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterTable.h"
 #include "formats/vst2/VstAbi.h"
+#include "tests/support/QuietHost.h"
 #include "tests/support/Signals.h"
 #include "tests/support/Vst2Library.h"
 
@@ -38,10 +39,6 @@ constexpr double kTestSeconds = 10.0;
 // (about 3 dB lower); a decay into noise would go far below.
 constexpr double kHoldCheckMinutes = 5.0;
 constexpr double kHeldSnrToleranceDb = 6.0;
-
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 long residentKb() {
   FILE* status = std::fopen("/proc/self/status", "r");
@@ -198,7 +195,7 @@ int main(int argc, char** argv) {
   }
 
   const gyrelle::testing::Vst2Library plugin(library);
-  AEffect* effect = plugin.makeInstance(&hostCallback);
+  AEffect* effect = plugin.makeInstance(&gyrelle::quietHost);
   if (effect == nullptr) {
     std::fprintf(stderr, "gyrelle-longrun: cannot make an instance of %s %s\n", library.c_str(), plugin.error().c_str());
     return 2;

@@ -7,6 +7,7 @@
 
 #include "tests/support/BlockRunner.h"
 #include "tests/support/LibraryLoader.h"
+#include "tests/support/QuietHost.h"
 
 namespace gyrelle::testing {
 
@@ -32,7 +33,7 @@ intptr_t TestHost::callback(AEffect* effect, int32_t opcode, int32_t index, intp
     auto found = hosts().find(effect);
     if (found != hosts().end()) host = found->second;
   }
-  if (host == nullptr) return opcode == audioMasterVersion ? 2400 : 0;
+  if (host == nullptr) return quietHost(effect, opcode, index, value, nullptr, opt);
   {
     std::lock_guard<std::mutex> guard(host->lock);
     host->recorded.push_back({opcode, index, value, opt});
@@ -101,12 +102,7 @@ std::string Instance::text(int32_t opcode, int32_t index) {
   return buffer;
 }
 
-void Instance::start(float sampleRate, int32_t blockSize) {
-  dispatch(effOpen);
-  dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
-  dispatch(effSetBlockSize, 0, blockSize);
-  dispatch(effMainsChanged, 0, 1);
-}
+void Instance::start(float sampleRate, int32_t blockSize) { startAsHost(record, sampleRate, blockSize); }
 
 std::vector<std::vector<float>> Instance::run(const std::vector<std::vector<float>>& input, int32_t blockSize,
                                               bool replacing) {

@@ -1,9 +1,10 @@
 // A VST 2 library loaded as a host loads it: through the loader seam
 // (dlopen, or LoadLibrary on Windows), with its entry point VSTPluginMain.
-// For the tests, the fuzz targets' hosts, the Windows panel host and the
-// long-run tool alike.
+// For the tests, the fuzz targets' hosts, the Windows panel host, the
+// long-run tool and the benchmark alike.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "formats/vst2/VstAbi.h"
@@ -32,5 +33,9 @@ class Vst2Library {
   PluginEntryProc entryPoint = nullptr;
   std::string reason;
 };
+
+// What a host does before the first block: effOpen, the sample rate, the
+// largest block and resume (effMainsChanged 1).
+void startAsHost(AEffect* effect, float sampleRate, int32_t blockSize);
 
 }  // namespace gyrelle::testing

@@ -28,7 +28,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/windows/PanelHostShell.h"
 
 namespace {
@@ -78,7 +78,7 @@ void closeGui() {
   guiOpen = false;
 }
 
-void runCommand(const std::string& line) {
+bool runCommand(const std::string& line) {
   char word[16] = "";
   int index = 0;
   double value = 0.0;
@@ -120,14 +120,10 @@ void runCommand(const std::string& line) {
     events.value(0, ClapId(index), value);
     flush(events);
     say("set");
-  } else if (command == "quit") {
-    closeGui();
-    clap.reset();
-    say("quit");
-    PostQuitMessage(0);
   } else {
-    say("unknown %s", line.c_str());
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -154,6 +150,10 @@ int main(int argc, char** argv) {
   gyrelle::testing::PanelHostCommands commands;
   commands.run = runCommand;
   commands.live = [] { return clap != nullptr; };
+  commands.quit = [] {
+    closeGui();
+    clap.reset();
+  };
   gyrelle::testing::runPanelHost("Gyrelle CLAP panel host", std::string("ready ") + argv[2], commands, idleTimer);
   const bool clean = host->violations().empty();
   host.reset();

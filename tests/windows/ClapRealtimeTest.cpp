@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/formats/clap/ClapAudioWork.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapAudioWork.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/windows/ImportCounter.h"
 
 namespace gyrelle::testing {

@@ -49,6 +49,10 @@ bool runWindowCommand(const std::string& command, int argument) {
   } else if (command == "destroy") {
     if (topWindow != nullptr) DestroyWindow(topWindow);
     say("destroy");
+  } else if (command == "quit") {
+    hostCommands->quit();
+    say("quit");
+    PostQuitMessage(0);
   } else {
     return false;
   }
@@ -62,7 +66,7 @@ LRESULT CALLBACK commandWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
       char word[16] = "";
       int argument = 0;
       std::sscanf(line->c_str(), "%15s %d", word, &argument);
-      if (!runWindowCommand(word, argument)) hostCommands->run(*line);
+      if (!runWindowCommand(word, argument) && !hostCommands->run(*line)) say("unknown %s", line->c_str());
     }
     delete line;
     return 0;

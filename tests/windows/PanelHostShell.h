@@ -22,13 +22,16 @@ HWND hostPanelWindow();
 void fitHostWindow(int width, int height);
 
 struct PanelHostCommands {
-  // UI thread: a command the shell does not answer itself.
-  std::function<void(const std::string& line)> run;
+  // UI thread: a command the shell does not answer itself; false for one
+  // the host does not know either.
+  std::function<bool(const std::string& line)> run;
   // The stdin thread: true when it took the line itself, as a host's
   // automation thread would. Optional.
   std::function<bool(const std::string& line)> takeOnReaderThread;
   // UI thread: whether the instance still takes commands.
   std::function<bool()> live;
+  // UI thread: the panel closed and the instance gone, for "quit".
+  std::function<void()> quit;
 };
 
 // UI thread, once: makes the process DPI-aware, the top-level window titled
@@ -40,6 +43,8 @@ struct PanelHostCommands {
 //   panel     the panel window's size: "panel WIDTH HEIGHT" ("panel none" without one)
 //   dpi N     sends the panel window WM_DPICHANGED for N dpi: "dpi"
 //   destroy   destroys the top-level window, the plug-in's still there: "destroy"
+//   quit      the host's quit, then the loop ends: "quit"
+// and "unknown LINE" to a command neither it nor the host knows.
 void runPanelHost(const char* title, const std::string& readyLine, const PanelHostCommands& commands,
                   TIMERPROC idle);
 

@@ -74,7 +74,7 @@ void CALLBACK idleTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // UI thread: one command from the stdin thread.
-void runCommand(const std::string& line) {
+bool runCommand(const std::string& line) {
   char word[16] = "";
   int index = 0;
   std::sscanf(line.c_str(), "%15s %d", word, &index);
@@ -104,15 +104,10 @@ void runCommand(const std::string& line) {
                                         MAKELPARAM(short(at.x), short(at.y)))
                          : -1;
     say("wheel %ld", long(answer));
-  } else if (command == "quit") {
-    editorOpen = false;
-    dispatch(effClose);
-    effect = nullptr;
-    say("quit");
-    PostQuitMessage(0);
   } else {
-    say("unknown %s", line.c_str());
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -131,6 +126,11 @@ int main(int argc, char** argv) {
   gyrelle::testing::PanelHostCommands commands;
   commands.run = runCommand;
   commands.live = [] { return effect != nullptr; };
+  commands.quit = [] {
+    editorOpen = false;
+    dispatch(effClose);
+    effect = nullptr;
+  };
   // `set` runs on the stdin thread, as a host's automation thread would write.
   commands.takeOnReaderThread = [](const std::string& line) {
     int index = 0;

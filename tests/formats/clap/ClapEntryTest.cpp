@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/ProductName.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/HeadlessPanelPicture.h"
 #include "tests/support/XTestServer.h"
 

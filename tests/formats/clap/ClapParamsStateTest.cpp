@@ -9,8 +9,8 @@
 #include <string>
 
 #include "formats/vst2/VstAbi.h"
-#include "tests/formats/clap/ClapTestHost.h"
 #include "tests/formats/common/DisplayTexts.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace gyrelle::testing {

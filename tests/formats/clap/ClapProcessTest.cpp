@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "tests/engine/OutputFixture.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace gyrelle::testing {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <thread>
 
-#include "tests/formats/clap/ClapAudioWork.h"
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapAudioWork.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/RealtimeGuard.h"
 #include "tests/support/XTestServer.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/engine/OutputFixture.h"
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/Signals.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ProductName.h"
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace gyrelle::testing {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/engine/OutputFixture.h"
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/engine/OutputFixture.h"
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

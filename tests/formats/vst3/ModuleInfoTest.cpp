@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/formats/vst3/JsonDocument.h"
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

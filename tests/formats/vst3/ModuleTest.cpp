@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/LibraryLoader.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/Vst3TestHost.h"
 #include "tests/support/XTestServer.h"
 
 namespace gyrelle::testing {
@@ -46,13 +46,7 @@ class Vst3PanelX11 : public ::testing::Test {
     EXPECT_EQ(size.bottom - size.top, kH);
     return view->attached(reinterpret_cast<void*>(uintptr_t(parent)), "X11EmbedWindowID");
   }
-  void closeView() {
-    if (view == nullptr) return;
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-    view = nullptr;
-  }
+  void closeView() { releaseView(view); }
   void runFor(int rounds) {
     for (int i = 0; i < rounds; ++i) {
       frame.runOnce(10);

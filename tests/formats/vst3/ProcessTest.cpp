@@ -7,8 +7,8 @@
 #include <random>
 
 #include "formats/vst2/VstAbi.h"
-#include "tests/formats/vst3/Vst3TestHost.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

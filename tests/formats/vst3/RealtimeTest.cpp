@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/formats/vst3/Vst3AudioWork.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/Vst3AudioWork.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 namespace {

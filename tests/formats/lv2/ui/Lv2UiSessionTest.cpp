@@ -4,8 +4,8 @@
 // and the panel's edits reach the DSP's ports in their units.
 #include <cmath>
 
-#include "tests/formats/lv2/LilvHost.h"
 #include "tests/formats/lv2/ui/UiHostFixture.h"
+#include "tests/support/LilvHost.h"
 
 namespace gyrelle::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace gyrelle::testing {
 

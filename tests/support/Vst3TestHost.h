@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/formats/vst3/HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 namespace gyrelle::testing {
 
 // The binary inside the built bundle.
 std::string vst3BinaryPath();
+
+// The class of the effect in the module's factory.
+extern const Uid kEffectClass;
 
 class Vst3Module {
  public:
@@ -27,6 +30,16 @@ class Vst3Module {
   void* library = nullptr;
   IPluginFactory* factory = nullptr;
   std::string error;
+};
+
+// One block as a host hands it over: an input bus of `inputChannels` and a
+// stereo output bus of 32-bit samples, in real-time mode, with `changes`.
+struct Vst3Block {
+  Vst3Block(int32_t inputChannels, float** inputs, float** outputs, int32_t frames, IParameterChanges* changes);
+  Vst3Block(const Vst3Block&) = delete;
+  Vst3Block& operator=(const Vst3Block&) = delete;
+  AudioBusBuffers in{}, out{};
+  ProcessData data{};
 };
 
 // A parameter change at an absolute sample position of a run.
@@ -81,6 +94,10 @@ Interface* query(FUnknown* object) {
   if (object == nullptr || object->queryInterface(Interface::kIid.bytes, &found) != kResultOk) return nullptr;
   return static_cast<Interface*>(found);
 }
+
+// Closes `view` as hosts do (removed, its frame taken away, released) and
+// forgets it; nothing when it is null.
+void releaseView(IPlugView*& view);
 
 // UTF-16 to UTF-8 for messages and comparisons.
 std::string narrow(const char16* text, size_t capacity = 128);

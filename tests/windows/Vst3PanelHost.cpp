@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 #include "tests/windows/PanelHostShell.h"
 
 namespace {
@@ -82,16 +82,10 @@ class SizingFrame final : public gyrelle::testing::HostFrame {
 PrintingHandler handler;
 SizingFrame frame;
 
-void closeView() {
-  if (view == nullptr) return;
-  view->removed();
-  view->setFrame(nullptr);
-  view->release();
-  view = nullptr;
-}
+void closeView() { gyrelle::testing::releaseView(view); }
 
 // UI thread: one command from the stdin thread.
-void runCommand(const std::string& line) {
+bool runCommand(const std::string& line) {
   char word[16] = "";
   int index = 0;
   float value = 0.0f;
@@ -120,15 +114,10 @@ void runCommand(const std::string& line) {
   } else if (command == "wheel") {
     // A wheel turn the host's own window got, passed on through the view.
     say("wheel %s", view != nullptr && view->onWheel(float(index)) == kResultTrue ? "taken" : "refused");
-  } else if (command == "quit") {
-    closeView();
-    delete effect;
-    effect = nullptr;
-    say("quit");
-    PostQuitMessage(0);
   } else {
-    say("unknown %s", line.c_str());
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -148,6 +137,11 @@ int main(int argc, char** argv) {
   gyrelle::testing::PanelHostCommands commands;
   commands.run = runCommand;
   commands.live = [] { return effect != nullptr; };
+  commands.quit = [] {
+    closeView();
+    delete effect;
+    effect = nullptr;
+  };
   gyrelle::testing::runPanelHost("Gyrelle VST 3 host", "ready 0", commands, nullptr);
   return 0;
 }

@@ -1,7 +1,9 @@
-// The host's side of the VST 3 interface for the tests: a byte stream, the
-// parameter change queues of a block, a component handler that records the
-// controller's calls, and (Linux) a frame with a run loop the test turns by
-// hand. Plain reference-counted objects living on the test's stack or heap.
+// The host's side of the VST 3 interface for the tests, the fuzz target and
+// the benchmark: a byte stream, the parameter change queues of a block, a
+// component handler that records the controller's calls, and (Linux) a
+// frame with a run loop the test turns by hand. Plain reference-counted
+// objects living on the caller's stack or heap; the stream and the queues
+// can also act as careless hosts' do.
 #pragma once
 
 #include <atomic>
@@ -27,7 +29,7 @@ class HostObject : public Interface {
 
 // A memory stream. `chunk` limits how many bytes one read or write moves
 // (hosts may deliver fewer than asked); `failAfter` makes every call past
-// that many bytes fail.
+// that many bytes fail; `seekable` false makes seek answer kNotImplemented.
 class MemoryStream : public HostObject<IBStream> {
  public:
   MemoryStream() = default;
@@ -44,23 +46,27 @@ class MemoryStream : public HostObject<IBStream> {
   int32_t chunk = 1 << 30;
   size_t failAfter = SIZE_MAX;
   bool reportEndAsError = false;  // a read at the end answers kResultFalse
+  bool seekable = true;
 };
 
-// One parameter's points in a block.
+// One parameter's points in a block. `extraClaimed` makes the count claim
+// that many points more than the queue holds, as a broken host's may.
 class ValueQueue final : public HostObject<IParamValueQueue> {
  public:
   explicit ValueQueue(ParamID parameter) : id(parameter) {}
   tresult GYRELLE_VST3_CALL queryInterface(const char8* iid, void** obj) override;
   ParamID GYRELLE_VST3_CALL getParameterId() override { return id; }
-  int32_t GYRELLE_VST3_CALL getPointCount() override { return int32_t(points.size()); }
+  int32_t GYRELLE_VST3_CALL getPointCount() override { return int32_t(points.size()) + extraClaimed; }
   tresult GYRELLE_VST3_CALL getPoint(int32_t index, int32_t* sampleOffset, ParamValue* value) override;
   tresult GYRELLE_VST3_CALL addPoint(int32_t sampleOffset, ParamValue value, int32_t* index) override;
 
   ParamID id;
   std::vector<std::pair<int32_t, double>> points;
+  int32_t extraClaimed = 0;
 };
 
-// The changes of one block, one queue per parameter.
+// The changes of one block, one queue per parameter; `extraClaimed` as a
+// queue's.
 class ParameterChanges : public HostObject<IParameterChanges> {
  public:
   ParameterChanges() = default;
@@ -69,7 +75,7 @@ class ParameterChanges : public HostObject<IParameterChanges> {
   ~ParameterChanges();
 
   tresult GYRELLE_VST3_CALL queryInterface(const char8* iid, void** obj) override;
-  int32_t GYRELLE_VST3_CALL getParameterCount() override { return int32_t(queues.size()); }
+  int32_t GYRELLE_VST3_CALL getParameterCount() override { return int32_t(queues.size()) + extraClaimed; }
   IParamValueQueue* GYRELLE_VST3_CALL getParameterData(int32_t index) override;
   IParamValueQueue* GYRELLE_VST3_CALL addParameterData(const ParamID* id, int32_t* index) override;
 
@@ -78,6 +84,7 @@ class ParameterChanges : public HostObject<IParameterChanges> {
   void clear();
 
   std::vector<ValueQueue*> queues;
+  int32_t extraClaimed = 0;
 };
 
 // What the controller told the host, in order.

@@ -1,4 +1,4 @@
-#include "tests/formats/clap/ClapTestHost.h"
+#include "tests/support/ClapTestHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,20 +362,27 @@ int64_t GYRELLE_CLAP_CALL readStream(const ClapInputStream* stream, void* buffer
 }
 }  // namespace
 
-std::vector<uint8_t> ClapInstanceHandle::save(size_t chunk) const {
+std::vector<uint8_t> saveState(const ClapPlugin* plugin, const ClapPluginState& state, size_t chunk) {
   Stream stream;
   stream.chunk = chunk;
   ClapOutputStream out{&stream, writeStream};
-  if (!state().save(plugin_, &out)) return {};
+  if (!state.save(plugin, &out)) return {};
   return stream.bytes;
 }
 
-bool ClapInstanceHandle::load(const std::vector<uint8_t>& bytes, size_t chunk) const {
+bool loadState(const ClapPlugin* plugin, const ClapPluginState& state, const std::vector<uint8_t>& bytes,
+               size_t chunk) {
   Stream stream;
   stream.bytes = bytes;
   stream.chunk = chunk;
   ClapInputStream in{&stream, readStream};
-  return state().load(plugin_, &in);
+  return state.load(plugin, &in);
+}
+
+std::vector<uint8_t> ClapInstanceHandle::save(size_t chunk) const { return saveState(plugin_, state(), chunk); }
+
+bool ClapInstanceHandle::load(const std::vector<uint8_t>& bytes, size_t chunk) const {
+  return loadState(plugin_, state(), bytes, chunk);
 }
 
 }  // namespace gyrelle::testing

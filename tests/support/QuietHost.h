@@ -1,5 +1,7 @@
-// The VST 2 host callback the benches give an effect: it answers the host
-// version and nothing else.
+// The VST 2 host callback of a host that watches nothing: it answers the
+// host version and nothing else. For the instances of the benches, the fuzz
+// targets and the stress tests, and for TestHost's calls that come before
+// it knows its instance.
 #pragma once
 
 #include <cstdint>

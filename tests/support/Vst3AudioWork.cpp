@@ -1,4 +1,4 @@
-#include "tests/formats/vst3/Vst3AudioWork.h"
+#include "tests/support/Vst3AudioWork.h"
 
 #include <cmath>
 

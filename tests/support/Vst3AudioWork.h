@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 namespace gyrelle::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/formats/lv2/LilvHost.h"
+#include "tests/support/LilvHost.h"
 
 #include <algorithm>
 #include <cmath>

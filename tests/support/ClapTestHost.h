@@ -1,9 +1,10 @@
-// A CLAP host of our own for the tests: it loads Gyrelle.clap with the
-// platform's loader, reaches the plug-ins only through clap_entry, and
-// offers the host extensions a full host offers (params, state, latency,
-// log, thread check, gui, timer and file-descriptor support). Every call
-// the plug-in makes into the host is recorded with the thread it came
-// from, and a call that breaks its thread rule is counted as a violation.
+// A CLAP host of our own for the tests, the fuzz target and the benchmark:
+// it loads Gyrelle.clap with the platform's loader, reaches the plug-ins
+// only through clap_entry, and offers the host extensions a full host
+// offers (params, state, latency, log, thread check, gui, timer and
+// file-descriptor support), or none, as a scanner. Every call the plug-in
+// makes into the host is recorded with the thread it came from, and a call
+// that breaks its thread rule is counted as a violation.
 #pragma once
 
 #include <atomic>
@@ -20,12 +21,12 @@ namespace gyrelle::testing {
 
 using namespace gyrelle::clap;
 
-// The built Gyrelle.clap of this tree.
 // A VST 2 value (0..1) as the CLAP parameter's value, in the panel's
 // units, by the parameters' own definitions (written out here, apart from
 // the plug-in's table, so that the tests compare with something else).
 double clapValue(int32_t index, float vstValue);
 
+// The built Gyrelle.clap of this tree.
 std::string clapPath();
 
 // The library, loaded and its entry initialised for the object's life.
@@ -171,6 +172,13 @@ class OutputEvents {
   static bool GYRELLE_CLAP_CALL tryPush(const ClapOutputEvents* list, const ClapEventHeader* event);
   ClapOutputEvents list_;
 };
+
+// The plug-in's state through its extension, the stream moving at most
+// `chunk` bytes a call (hosts may move fewer than asked): empty when save
+// fails.
+std::vector<uint8_t> saveState(const ClapPlugin* plugin, const ClapPluginState& state, size_t chunk);
+bool loadState(const ClapPlugin* plugin, const ClapPluginState& state, const std::vector<uint8_t>& bytes,
+               size_t chunk);
 
 // A plug-in instance made through the factory, with its host.
 class ClapInstanceHandle {

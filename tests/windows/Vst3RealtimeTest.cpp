@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/formats/vst3/Vst3AudioWork.h"
+#include "tests/support/Vst3AudioWork.h"
 #include "tests/windows/ImportCounter.h"
 
 namespace gyrelle::testing {

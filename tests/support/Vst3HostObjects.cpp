@@ -1,4 +1,4 @@
-#include "tests/formats/vst3/HostObjects.h"
+#include "tests/support/Vst3HostObjects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +55,7 @@ tresult MemoryStream::write(void* buffer, int32_t numBytes, int32_t* numBytesWri
 }
 
 tresult MemoryStream::seek(int64_t pos, int32_t mode, int64_t* result) {
+  if (!seekable) return kNotImplemented;
   int64_t base = mode == kSeekSet ? 0 : (mode == kSeekCur ? int64_t(position) : int64_t(bytes.size()));
   if (base + pos < 0) return kInvalidArgument;
   position = size_t(base + pos);
@@ -117,6 +118,7 @@ void ParameterChanges::add(ParamID id, int32_t offset, double value) {
 void ParameterChanges::clear() {
   for (ValueQueue* queue : queues) delete queue;
   queues.clear();
+  extraClaimed = 0;
 }
 
 // --- ComponentHandler ---

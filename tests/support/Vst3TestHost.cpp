@@ -1,4 +1,4 @@
-#include "tests/formats/vst3/Vst3TestHost.h"
+#include "tests/support/Vst3TestHost.h"
 
 #include <algorithm>
 
@@ -7,6 +7,8 @@
 namespace gyrelle::testing {
 
 std::string vst3BinaryPath() { return GYRELLE_VST3_BINARY; }
+
+const Uid kEffectClass = makeUid(0x4779726C, 0x6C653331, 0x9A3F5C2E, 0x71D4B058);
 
 Vst3Module::Vst3Module(const std::string& path) {
   library = openLibrary(path, error);
@@ -43,8 +45,7 @@ Vst3Effect::Vst3Effect(Vst3Module& module, int32_t inputChannels, double sampleR
     : inputChannels_(inputChannels) {
   if (!module.valid()) return;
   void* object = nullptr;
-  const Uid cid = makeUid(0x4779726C, 0x6C653331, 0x9A3F5C2E, 0x71D4B058);
-  if (module.factory->createInstance(cid.bytes, IComponent::kIid.bytes, &object) != kResultOk) return;
+  if (module.factory->createInstance(kEffectClass.bytes, IComponent::kIid.bytes, &object) != kResultOk) return;
   component = static_cast<IComponent*>(object);
   component->initialize(nullptr);
   controller = query<IEditController>(component);
@@ -92,14 +93,12 @@ void Vst3Effect::deactivate() {
   active_ = false;
 }
 
-tresult Vst3Effect::processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes) {
-  AudioBusBuffers in{};
-  in.numChannels = inputChannels_;
+Vst3Block::Vst3Block(int32_t inputChannels, float** inputs, float** outputs, int32_t frames,
+                     IParameterChanges* changes) {
+  in.numChannels = inputChannels;
   in.channelBuffers32 = inputs;
-  AudioBusBuffers out{};
   out.numChannels = 2;
   out.channelBuffers32 = outputs;
-  ProcessData data{};
   data.processMode = kRealtime;
   data.symbolicSampleSize = kSample32;
   data.numSamples = frames;
@@ -108,7 +107,11 @@ tresult Vst3Effect::processBlock(float** inputs, float** outputs, int32_t frames
   data.inputs = &in;
   data.outputs = &out;
   data.inputParameterChanges = changes;
-  return processor->process(&data);
+}
+
+tresult Vst3Effect::processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes) {
+  Vst3Block block(inputChannels_, inputs, outputs, frames, changes);
+  return processor->process(&block.data);
 }
 
 std::vector<std::vector<float>> Vst3Effect::run(const std::vector<std::vector<float>>& input, int32_t block,
@@ -158,6 +161,14 @@ tresult Vst3Effect::restore(const std::vector<uint8_t>& bytes) {
   if (result != kResultOk) return result;
   MemoryStream again(bytes);
   return controller->setComponentState(&again);
+}
+
+void releaseView(IPlugView*& view) {
+  if (view == nullptr) return;
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  view = nullptr;
 }
 
 std::string narrow(const char16* text, size_t capacity) {

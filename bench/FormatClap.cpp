@@ -1,0 +1,34 @@
+// BM_FormatCost of Gyrelle.clap: the stereo plug-in, through clap_entry.
+#include "bench/FormatBench.h"
+#include "engine/EngineConstants.h"
+#include "tests/support/ClapTestHost.h"
+
+namespace gyrelle::bench {
+namespace {
+
+using namespace testing;
+
+class ClapFileInstance final : public FormatInstance {
+ public:
+  explicit ClapFileInstance(const FormatSettings& settings) : clap(library, host, "com.quillfen.gyrelle.stereo") {
+    if (!clap.valid()) return;
+    // The CLAP values of the settings, through the plug-in's own flush.
+    InputEvents values;
+    for (int32_t k : {kRenderLevel, kNumGrooves}) values.value(0, ClapId(k), clapValue(k, settings[k]));
+    OutputEvents ignored;
+    clap.params().flush(clap.plugin(), values.list(), ignored.list());
+    clap.start(kFormatRate, 1, kFormatBlock);
+  }
+  bool valid() const override { return clap.valid(); }
+  void run(float** inputs, float** outputs) override { clap.process(inputs, outputs, kFormatBlock); }
+
+ private:
+  ClapLibrary library;
+  ClapTestHost host;
+  ClapInstanceHandle clap;
+};
+
+[[maybe_unused]] const bool registered = registerFormatCost(2, "CLAP", makeFormat<ClapFileInstance>);
+
+}  // namespace
+}  // namespace gyrelle::bench
