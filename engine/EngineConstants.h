@@ -5,7 +5,11 @@
 
 namespace gyrelle {
 
+// The nine parameters every face shows; the VST 2 face shows these alone.
 constexpr int32_t kNumParams = 9;
+// Every parameter of the effect: the nine, then the two that put the
+// grooves on the host's timeline (the faces that hear the host's transport).
+constexpr int32_t kNumEffectParams = 11;
 
 enum ParameterIndex : int32_t {
   kRenderLevel = 0,
@@ -17,6 +21,8 @@ enum ParameterIndex : int32_t {
   kLoudestPitch = 6,
   kDryOutLvl = 7,
   kWetOutLvl = 8,
+  kMotionMode = 9,
+  kCycleLength = 10,
 };
 
 constexpr int32_t kFrameSize = 1024;            // samples per analysis frame

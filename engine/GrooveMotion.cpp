@@ -50,7 +50,16 @@ void GrooveMotion::advance(float dt, float speed, int32_t grooveCount, const Gro
   if (next < 0.0f) next += count;
   if (next >= count) next = 0.0f;
   phase.store(next, std::memory_order_relaxed);
+  shapeGrooves(next, grooveCount, shape);
+}
 
+void GrooveMotion::moveTo(float at, int32_t grooveCount, const GrooveShape& shape) {
+  phase.store(at, std::memory_order_relaxed);
+  shapeGrooves(at, grooveCount, shape);
+}
+
+void GrooveMotion::shapeGrooves(float next, int32_t grooveCount, const GrooveShape& shape) {
+  const float count = static_cast<float>(grooveCount);
   const float range = kRangeSemitones * shape.range;
   // The same for every groove: worked out once.
   const float pitchExponent = biasExponent(shape.pitchBias);

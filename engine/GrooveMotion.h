@@ -38,6 +38,9 @@ class GrooveMotion {
   // Audio thread, once per frame: moves the cycle on by dt seconds and
   // recomputes every active groove's ratio and gain.
   void advance(float dt, float speedHz, int32_t grooveCount, const GrooveShape& shape);
+  // Audio thread, once per frame: the cycle stands at `phase` (in
+  // [0, grooveCount)), every active groove's ratio and gain recomputed.
+  void moveTo(float phase, int32_t grooveCount, const GrooveShape& shape);
 
   // Any thread (the display reads it while the audio thread moves it).
   float currentPhase() const { return phase.load(std::memory_order_relaxed); }
@@ -47,6 +50,8 @@ class GrooveMotion {
   const float* gains() const { return grooveGain; }
 
  private:
+  void shapeGrooves(float at, int32_t grooveCount, const GrooveShape& shape);
+
   std::atomic<float> phase{kResetPhase};  // in [0, grooveCount); written by the audio thread only
   float grooveRatio[kMaxGrooves] = {};
   float grooveGain[kMaxGrooves] = {};

@@ -19,7 +19,7 @@ constexpr float kLowestRate = 1.0f;
 constexpr float kHighestRate = 1e7f;
 constexpr float kLevelScale = static_cast<float>(kLevelFullScale);
 
-bool validParameter(int32_t index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumParams); }
+bool validParameter(int32_t index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumEffectParams); }
 
 // A block nobody may process right now still gets defined output.
 void writeSilence(float** outputs, int32_t frames) {
@@ -57,7 +57,7 @@ GrooveProcessor::GrooveProcessor(int32_t channelCount)
     : channels(channelCount == 1 ? 1 : 2),
       channelState(new SpectralChannel[static_cast<size_t>(channels)]),
       stagingInput(new float[static_cast<size_t>(channels) * kStagingFrames]()) {
-  for (int32_t k = 0; k < kNumParams; ++k) paramValue[k].store(parameterInfo(k)->defaultValue);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) paramValue[k].store(parameterInfo(k)->defaultValue);
   overlap.store(overlapForRenderLevel(parameter(kRenderLevel)));
   grooveCount.store(grooveCountFor(parameter(kNumGrooves)));
   for (int32_t i = 0; i < kFrameSize; ++i) {
@@ -116,6 +116,7 @@ void GrooveProcessor::applySettings() {
 
 void GrooveProcessor::resetStream() {
   motion.reset();
+  clock.restart();
   for (int32_t ch = 0; ch < channels; ++ch) channelState[ch].clear();
   framePos = 0;
 }
@@ -160,6 +161,11 @@ bool GrooveProcessor::beginBlock() {
 void GrooveProcessor::endBlock() {
   stream.give();
   applySettingsIfIdle();
+}
+
+void GrooveProcessor::setTimeline(const TimelinePosition& position) {
+  const bool started = clock.setPosition(position);
+  if (started && motionModeFor(parameter(kMotionMode)) != MotionMode::Free) resetStream();
 }
 
 void GrooveProcessor::takeWaitingReset() {
@@ -224,6 +230,7 @@ void GrooveProcessor::runBlock(float** inputs, float** outputs, int32_t frames) 
     }
     framePos += count;
     done += count;
+    clock.passed(count);
     if (framePos == kFrameSize) frameComplete(hop, rate);
   }
 
@@ -236,7 +243,14 @@ void GrooveProcessor::frameComplete(int32_t hop, float rate) {
   const int32_t count = grooveCount.load(std::memory_order_relaxed);
   const int32_t currentOverlapValue = overlap.load(std::memory_order_relaxed);
   const GrooveShape shape{parameter(kRange), parameter(kPitchBias), parameter(kVolumeBias), parameter(kLoudestPitch)};
-  motion.advance(static_cast<float>(hop) / rate, speedHz(parameter(kSpeed)), count, shape);
+  const CycleStep step = clock.frameStep(motionModeFor(parameter(kMotionMode)),
+                                         cycleLengthEntryFor(parameter(kCycleLength)), speedHz(parameter(kSpeed)),
+                                         count, hop, rate);
+  if (step.atPhase) {
+    motion.moveTo(step.phase, count, shape);
+  } else {
+    motion.advance(static_cast<float>(hop) / rate, step.speedHz, count, shape);
+  }
   framePos = kFrameSize - hop;
 
   FrameSettings settings;

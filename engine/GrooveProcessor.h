@@ -1,6 +1,7 @@
-// The effect itself, free of any plug-in format: the nine parameter values,
-// the grooves' motion, the spectral pitch shifter and block processing for
-// one or two channels, and the live groove state a display reads. A format
+// The effect itself, free of any plug-in format: the parameter values, the
+// grooves' motion (free, or on the host's timeline), the spectral pitch
+// shifter and block processing for one or two channels, and the live groove
+// state a display reads. A format
 // binding owns one and forwards its host's calls to it.
 #pragma once
 
@@ -15,6 +16,8 @@
 #include "engine/GrooveMotion.h"
 #include "engine/SpectralChannel.h"
 #include "engine/StreamOwnership.h"
+#include "engine/TimelineClock.h"
+#include "engine/TimelinePosition.h"
 
 namespace gyrelle {
 
@@ -33,11 +36,11 @@ class GrooveProcessor {
   GrooveProcessor& operator=(const GrooveProcessor&) = delete;
 
   // Any thread, the audio thread included: clamps into 0..1 and ignores NaN
-  // and indices outside 0..8. A structural change (render level, groove
+  // and indices outside 0..kNumEffectParams - 1. A structural change (render level, groove
   // count) applies at once while the stream is stopped, otherwise at the
   // start of the next block.
   void writeParameter(int32_t index, float value);
-  // Any thread; 0 for an index outside 0..8.
+  // Any thread; 0 for an index outside 0..kNumEffectParams - 1.
   float readParameter(int32_t index) const;
 
   // Any thread: the rate the next block runs at; rates outside 1 Hz..10 MHz
@@ -68,11 +71,18 @@ class GrooveProcessor {
   bool beginBlock();
   void processHeld(float** inputs, float** outputs, int32_t frames) { runBlock(inputs, outputs, frames); }
   void endBlock();
+  // Audio thread, while a block holds the stream: the host's position at the
+  // next sample (see TimelineClock for what Song and Tempo make of it). A
+  // transport that has just started, in Song or Tempo mode, starts the
+  // stream afresh here, so that a playback from one place always sounds the
+  // same whatever ran before.
+  void setTimeline(const TimelinePosition& position);
 
   // Any thread (displays): the live groove state.
   int32_t currentGrooveCount() const { return grooveCount.load(std::memory_order_relaxed); }
   int32_t currentOverlap() const { return overlap.load(std::memory_order_relaxed); }
   float currentGroovePhase() const { return motion.currentPhase(); }
+  TimelineStatus timelineStatus() const { return clock.status(); }
   // Any thread.
   int32_t channelCount() const { return channels; }
 
@@ -94,7 +104,7 @@ class GrooveProcessor {
   void applySettingsIfIdle();
 
   const int32_t channels;
-  std::atomic<float> paramValue[kNumParams];
+  std::atomic<float> paramValue[kNumEffectParams];
   std::atomic<float> requestedRate{44100.0f};
   std::atomic<int32_t> overlap{4};
   std::atomic<int32_t> grooveCount{4};
@@ -105,6 +115,7 @@ class GrooveProcessor {
   StreamOwnership stream;
 
   GrooveMotion motion;
+  TimelineClock clock;  // the stream's owner, but for its status
   // The structural values the overlap and groove count were last made from
   // (NaN: none yet). The stream's owner only.
   float appliedRenderLevel = std::numeric_limits<float>::quiet_NaN();

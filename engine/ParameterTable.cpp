@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/MotionModes.h"
 #include "engine/ParameterText.h"
 #include "engine/PortableMath.h"
 #include "engine/ValueText.h"
@@ -163,11 +164,31 @@ void levelText(float value, char* text) {
   valuetext::formatDecibels(static_cast<float>(kLevelFullScale * static_cast<double>(value)), text);
 }
 
+// --- Motion Mode and Cycle Length: choices whose plain value is the entry ---
+
+float motionModeLaw(float value) { return static_cast<float>(motionModeFor(value)); }
+
+float motionModeInverse(float plain) {
+  return nearestStep(clampTo(plain, 0.0f, kMotionModeCount - 1.0f)) / (kMotionModeCount - 1.0f);
+}
+
+void motionModeText(float value, char* text) {
+  std::strcpy(text, kMotionModeNames[static_cast<int32_t>(motionModeFor(value))]);
+}
+
+float cycleLengthLaw(float value) { return static_cast<float>(cycleLengthEntryFor(value)); }
+
+float cycleLengthInverse(float plain) {
+  return nearestStep(clampTo(plain, 0.0f, kCycleLengthCount - 1.0f)) / (kCycleLengthCount - 1.0f);
+}
+
+void cycleLengthText(float value, char* text) { std::strcpy(text, kCycleLengthNames[cycleLengthEntryFor(value)]); }
+
 }  // namespace
 
 // --- The table ---
 
-const ParameterInfo kParameterTable[kNumParams] = {
+const ParameterInfo kParameterTable[kNumEffectParams] = {
     {kRenderLevel, "Render Level", "", "render_level",
      "Frame overlap of the pitch shifter: 1 is the fastest (overlap 2), 4 the best (overlap 16). "
      "A change restarts the stream.",
@@ -201,10 +222,20 @@ const ParameterInfo kParameterTable[kNumParams] = {
     {kWetOutLvl, "Wet Out Lvl", "Db", "wet_level", "Level of the grooves in the output; -90 dB is off.",
      "dB", ParameterUnit::Decibels, ParameterStyle::Continuous, kSilentDecibels, kLevelTopDecibels, 0, nullptr,
      1.0f / static_cast<float>(kLevelFullScale), PanelNumber::None, levelLaw, levelInverse, levelText},
+    {kMotionMode, "Motion Mode", "", "motion_mode",
+     "What drives the cycle: Free runs at Speed; Song follows the host's song position, so that every "
+     "playback from one place sounds the same; Tempo turns once per Cycle Length on the host's beat.",
+     "", ParameterUnit::None, ParameterStyle::Choice, 0.0f, kMotionModeCount - 1.0f, kMotionModeCount - 1,
+     kMotionModeNames, 0.0f, PanelNumber::None, motionModeLaw, motionModeInverse, motionModeText},
+    {kCycleLength, "Cycle Length", "", "cycle_length",
+     "In Tempo mode, the musical length of one cycle; entries marked with a down arrow fall.",
+     "", ParameterUnit::None, ParameterStyle::Choice, 0.0f, kCycleLengthCount - 1.0f, kCycleLengthCount - 1,
+     kCycleLengthNames, static_cast<float>(kDefaultCycleLength) / (kCycleLengthCount - 1.0f), PanelNumber::None,
+     cycleLengthLaw, cycleLengthInverse, cycleLengthText},
 };
 
 const ParameterInfo* parameterInfo(int32_t index) {
-  return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumParams) ? &kParameterTable[index] : nullptr;
+  return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumEffectParams) ? &kParameterTable[index] : nullptr;
 }
 
 int32_t parameterIndexForSymbol(const char* symbol) {

@@ -1,4 +1,4 @@
-// What each of the nine parameters is, written down once: its name and
+// What each parameter is, written down once: its name and
 // symbol, the value the panel shows for it (range, unit, steps, choice
 // entries), the law between the host's 0..1 value and that plain value in
 // both directions, its default, the text hosts show for it and the parsing
@@ -13,10 +13,12 @@
 // 0..1. A "plain" value is the same setting in the panel's units: Render
 // Level 1 to 4, Num Grooves 2 to 10, Range 0 to 48 semitones, Speed -20 to
 // 20 Hz, the biases -1 to 1, Loudest Pitch 10 to 90 %, the levels -90 to
-// +1.58 dB (-90 dB and below is silence).
+// +1.58 dB (-90 dB and below is silence), Motion Mode and Cycle Length their
+// entry 0, 1, 2... (engine/MotionModes.h).
 //
-// The indices (kRenderLevel to kWetOutLvl) and kNumParams are in
-// engine/EngineConstants.h, included here.
+// The indices (kRenderLevel to kCycleLength), kNumParams (the nine every face
+// shows) and kNumEffectParams (all of them) are in engine/EngineConstants.h,
+// included here.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +62,7 @@ enum class PanelNumber : uint8_t {
 };
 
 struct ParameterInfo {
-  int32_t index;            // its place in every list, 0 to kNumParams - 1
+  int32_t index;            // its place in every list, 0 to kNumEffectParams - 1
   const char* name;         // the name hosts list: "Render Level"
   const char* label;        // VST 2's unit label as hosts have always shown it: "", "st", "Hz", "%", "Db"
   const char* symbol;       // stable identifier, never changed once released: "render_level"
@@ -83,8 +85,8 @@ struct ParameterInfo {
   void (*hostText)(float value, char* text);
 };
 
-// Index 0..kNumParams - 1 in order; constant data, initialised before any code runs.
-extern const ParameterInfo kParameterTable[kNumParams];
+// Index 0..kNumEffectParams - 1 in order; constant data, initialised before any code runs.
+extern const ParameterInfo kParameterTable[kNumEffectParams];
 
 // The row of parameter `index`; null for any other index.
 const ParameterInfo* parameterInfo(int32_t index);

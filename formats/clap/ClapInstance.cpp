@@ -140,7 +140,7 @@ bool ClapInstance::parameterValue(ClapId id, double& value) const {
 bool ClapInstance::saveState(const ClapOutputStream* stream) const {
   if (stream == nullptr || stream->write == nullptr) return false;
   common::SavedState saved;
-  for (int32_t k = 0; k < kNumParams; ++k) saved.values[k] = core_.processor().readParameter(k);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) saved.values[k] = core_.processor().readParameter(k);
   saved.bypassed = core_.bypassed();
   uint8_t bytes[common::kStateRecordMaxBytes];
   const size_t length = common::encodeStateRecord(saved, bytes);
@@ -166,7 +166,7 @@ bool ClapInstance::loadState(const ClapInputStream* stream) {
   }
   common::SavedState saved;
   if (!common::decodeStateRecord(bytes, done, saved)) return false;
-  for (int32_t k = 0; k < kNumParams; ++k) core_.processor().writeParameter(k, saved.values[k]);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) core_.processor().writeParameter(k, saved.values[k]);
   core_.restoreBypass(saved.bypassed);
   host_.rescanValues();
   return true;

@@ -10,7 +10,7 @@ namespace gyrelle::clap {
 
 namespace {
 
-bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+bool isParameter(int32_t index) { return index >= 0 && index < kNumEffectParams; }
 
 void copyText(char* to, const char* from, size_t capacity) {
   std::strncpy(to, from, capacity - 1);
@@ -20,7 +20,7 @@ void copyText(char* to, const char* from, size_t capacity) {
 }  // namespace
 
 int32_t indexForId(ClapId id) {
-  if (id < uint32_t(kNumParams)) return int32_t(id);
+  if (id < uint32_t(kNumEffectParams)) return int32_t(id);
   return id == kBypassId ? common::kBypassIndex : -1;
 }
 

@@ -11,11 +11,11 @@
 
 namespace gyrelle::clap {
 
-constexpr uint32_t kParamCount = kNumParams + 1;  // the nine, then the bypass
+constexpr uint32_t kParamCount = kNumEffectParams + 1;  // the effect's, then the bypass
 constexpr ClapId kBypassId = 100;
 
-// Any thread: 0..8 for a parameter, common::kBypassIndex for the bypass, -1 for an
-// id that is not ours.
+// Any thread: the effect's index for a parameter, common::kBypassIndex for
+// the bypass, -1 for an id that is not ours.
 int32_t indexForId(ClapId id);
 ClapId idForIndex(int32_t index);
 

@@ -59,7 +59,13 @@ void EffectCore::apply(const ParameterChange& change) {
   }
 }
 
+void EffectCore::addPosition(int32_t frame, const TimelinePosition& position) {
+  if (positionCount_ == kMaxPositions) --positionCount_;
+  positions_[positionCount_++] = TimedPosition{frame, position};
+}
+
 void EffectCore::applyAtOnce() {
+  positionCount_ = 0;  // no stream runs: nothing to place in time
   changes_.sortByFrame();
   for (int32_t i = 0; i < changes_.count(); ++i) {
     const ParameterChange& change = changes_.at(i);
@@ -74,20 +80,42 @@ void EffectCore::applyAtOnce() {
 
 void EffectCore::runChanges(float** inputs, float** outputs, int32_t frames) {
   const int32_t length = outputs != nullptr ? std::max(frames, 0) : 0;
+  const auto placed = [length](int32_t frame) { return std::min(std::max(frame, 0), length); };
   changes_.sortByFrame();
+  // Insertion sort: few, and usually in order already; stable.
+  for (int32_t i = 1; i < positionCount_; ++i) {
+    const TimedPosition moving = positions_[i];
+    int32_t j = i;
+    for (; j > 0 && positions_[j - 1].frame > moving.frame; --j) positions_[j] = positions_[j - 1];
+    positions_[j] = moving;
+  }
   int32_t done = 0;
   int32_t lastFrame[kChangeIndices];
   std::fill(std::begin(lastFrame), std::end(lastFrame), -1);
-  for (int32_t i = 0; i < changes_.count(); ++i) {
-    const ParameterChange& change = changes_.at(i);
-    const int32_t at = std::min(std::max(change.frame, 0), length);
-    if (at > done) {
-      run(inputs, outputs, done, at);
-      done = at;
+  int32_t nextPosition = 0;
+  // A position at the same frame as a change applies first: the change then
+  // meets the song where it is.
+  for (int32_t i = 0; i <= changes_.count(); ++i) {
+    const bool isChange = i < changes_.count();
+    const int32_t changeAt = isChange ? placed(changes_.at(i).frame) : length;
+    for (; nextPosition < positionCount_ && placed(positions_[nextPosition].frame) <= changeAt; ++nextPosition) {
+      const int32_t at = placed(positions_[nextPosition].frame);
+      if (at > done) {
+        run(inputs, outputs, done, at);
+        done = at;
+      }
+      processor_.setTimeline(positions_[nextPosition].position);
     }
+    if (!isChange) break;
+    if (changeAt > done) {
+      run(inputs, outputs, done, changeAt);
+      done = changeAt;
+    }
+    const ParameterChange& change = changes_.at(i);
     apply(change);
     lastFrame[change.index] = change.frame;
   }
+  positionCount_ = 0;
   if (done < length) run(inputs, outputs, done, length);
   // Changes that found the list full land at the block's end, unless a kept
   // change of the same parameter came later.

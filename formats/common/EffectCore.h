@@ -1,15 +1,15 @@
 // The effect as every plug-in format runs it: the processor for one or two
 // channels, the host's sample rate, activation, a bypass where the format
-// offers one, and host blocks whose parameter changes are heard at their own
-// sample (a change at sample 100 sounds as a write between a block of 100
-// samples and the rest does). A format's face only translates its host's
-// calls into these.
+// offers one, and host blocks whose parameter changes and song positions are
+// heard at their own sample (a change at sample 100 sounds as a write
+// between a block of 100 samples and the rest does). A format's face only
+// translates its host's calls, and its host's time, into these.
 //
 // Threads: each entry names its own. One host block at a time holds the
 // processor's stream: a block that meets another one still running gets
 // silence and its events are not read, and a reset asked for meanwhile waits
-// for the next block. The changes list and the bypass's memory belong to the
-// block that holds the stream.
+// for the next block. The changes and positions lists and the bypass's
+// memory belong to the block that holds the stream.
 #pragma once
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "engine/DenormalGuard.h"
 #include "engine/EngineConstants.h"
 #include "engine/GrooveProcessor.h"
+#include "engine/TimelinePosition.h"
 #include "formats/common/BypassCrossfade.h"
 #include "formats/common/ParameterChanges.h"
 
@@ -31,6 +32,9 @@ class EffectCore {
   static constexpr int32_t kTailFrames = gyrelle::kLatencyFrames + kFrameSize;
   // A bypass switch fades over this long.
   static constexpr float kFadeSeconds = 0.01f;
+  // Song positions kept apart within one block; beyond that, later ones
+  // replace the last kept.
+  static constexpr int32_t kMaxPositions = 64;
 
   // Whether the format shows its host a bypass: without one, no input is
   // remembered for it and blocks run whole between their changes.
@@ -46,8 +50,9 @@ class EffectCore {
 
   // Audio thread: one host block. Once the block holds the stream,
   // `collect(changes)` adds the block's parameter changes (any order; see
-  // ParameterChangeList); then the block runs `frames` samples (0 or less:
-  // the changes only), split at every change's frame (changes before the
+  // ParameterChangeList) and, through addPosition, its host's song
+  // positions; then the block runs `frames` samples (0 or less: the changes
+  // only), split at every change's and position's frame (those before the
   // block apply at its start, those beyond its end at its end). Inputs and
   // outputs may be null, as may single channels, and may share memory.
   // Without outputs the block is not run and only the changes apply.
@@ -62,6 +67,12 @@ class EffectCore {
   void process(float** inputs, float** outputs, int32_t frames) {
     process(inputs, outputs, frames, [](ParameterChangeList&) {});
   }
+
+  // Audio thread, only from within process's `collect`: the host's song
+  // position at sample `frame` of the block (any order; equal frames keep
+  // the order they came in). A face whose host names the position once per
+  // block adds it at frame 0; between positions the effect extrapolates.
+  void addPosition(int32_t frame, const TimelinePosition& position);
 
   // A host's flush of parameter events outside a block: the audio thread
   // while active, a block of no frames; any one thread while inactive, when
@@ -107,7 +118,7 @@ class EffectCore {
   void endBlock() { processor_.endBlock(); }
   void apply(const ParameterChange& change);
   void applyAtOnce();
-  // The block's changes in time order between the pieces they cut it into.
+  // The block's changes and positions in time order between the pieces they cut it into.
   void runChanges(float** inputs, float** outputs, int32_t frames);
   // Runs frames [from, to) of the block, in pieces the bypass can hold.
   void run(float** inputs, float** outputs, int32_t from, int32_t to);
@@ -116,6 +127,12 @@ class EffectCore {
   GrooveProcessor processor_;
   BypassCrossfade bypass_;
   ParameterChangeList changes_;  // the block's that holds the stream
+  struct TimedPosition {
+    int32_t frame;
+    TimelinePosition position;
+  };
+  TimedPosition positions_[kMaxPositions];  // the block's that holds the stream, in the order added
+  int32_t positionCount_ = 0;
   std::atomic<bool> active_{false};
   std::atomic<bool> bypassClearWaiting_{false};  // a reset's, for the next block
 };

@@ -1,5 +1,5 @@
 // The parameters as the formats with a bypass list them to their hosts (VST 3
-// and CLAP): the nine of the engine's table, then the bypass, described as
+// and CLAP): every row of the engine's table, then the bypass, described as
 // they are; and the one text each value shows in a host's list, in the
 // panel's units, with the one parser of what a user types. VST 2 keeps the
 // texts and labels it has always had (the table's hostText and label).
@@ -17,7 +17,7 @@ namespace gyrelle::common {
 // Index kBypassIndex: "Bypass", a choice of "Off" (0) and "On" (1), default Off.
 extern const ParameterInfo kBypassParameter;
 
-constexpr int32_t kHostParameterCount = kChangeIndices;  // the nine, then the bypass
+constexpr int32_t kHostParameterCount = kChangeIndices;  // the effect's, then the bypass
 
 // The row of index 0..kBypassIndex; null for any other.
 const ParameterInfo* hostParameter(int32_t index);

@@ -11,10 +11,10 @@
 
 namespace gyrelle::common {
 
-// Change indices 0 to kNumParams - 1 are the effect's parameters; this one
+// Change indices 0 to kNumEffectParams - 1 are the effect's parameters; this one
 // is the bypass (values of 0.5 and above bypass).
-constexpr int32_t kBypassIndex = kNumParams;
-constexpr int32_t kChangeIndices = kNumParams + 1;
+constexpr int32_t kBypassIndex = kNumEffectParams;
+constexpr int32_t kChangeIndices = kNumEffectParams + 1;
 
 struct ParameterChange {
   int32_t frame;  // sample position in the block

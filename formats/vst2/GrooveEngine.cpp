@@ -38,10 +38,14 @@ void GrooveEngine::writeParameter(int32_t index, float value) {
   if (validParameter(index) && !std::isnan(value)) {
     programs.setValue(programIndex.load(std::memory_order_relaxed), index, clampParameter(value));
   }
-  effect.processor().writeParameter(index, value);
+  // The timeline's parameters are not this face's: any index beyond the
+  // nine writes nothing (but still lets waiting structural changes apply).
+  effect.processor().writeParameter(validParameter(index) ? index : -1, value);
 }
 
-float GrooveEngine::readParameter(int32_t index) { return effect.processor().readParameter(index); }
+float GrooveEngine::readParameter(int32_t index) {
+  return validParameter(index) ? effect.processor().readParameter(index) : 0.0f;
+}
 
 void GrooveEngine::selectProgram(int32_t program) {
   if (!ProgramBank::validProgram(program)) return;
@@ -58,7 +62,7 @@ void GrooveEngine::copyProgramName(char* text) {
 }
 
 void GrooveEngine::copyParameterUnit(int32_t index, char* text) {
-  if (const ParameterInfo* info = parameterInfo(index)) std::strcpy(text, info->label);
+  if (validParameter(index)) std::strcpy(text, parameterInfo(index)->label);
 }
 
 void GrooveEngine::copyParameterText(int32_t index, char* text) {
@@ -66,7 +70,7 @@ void GrooveEngine::copyParameterText(int32_t index, char* text) {
 }
 
 void GrooveEngine::copyParameterName(int32_t index, char* text) {
-  if (const ParameterInfo* info = parameterInfo(index)) std::strcpy(text, info->name);
+  if (validParameter(index)) std::strcpy(text, parameterInfo(index)->name);
 }
 
 bool GrooveEngine::copyEffectName(char* text) {

@@ -36,14 +36,14 @@ AudioComponent::AudioComponent(PluginInstance& owner)
   }
 }
 
-// The change at `offset` for the parameter behind `id`: the effect's nine,
+// The change at `offset` for the parameter behind `id`: the effect's own,
 // the bypass (on from 0.5), or a program change, which is the nine values of
 // the preset it selects.
 void AudioComponent::addChange(ParamID id, int32_t offset, double value, common::ParameterChangeList& changes) {
   if (std::isnan(value)) return;
   const double v = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
-  if (id < ParamID(kNumParams)) {
-    changes.add(offset, int32_t(id), float(v));
+  if (const int32_t index = effectIndexOf(id); index >= 0) {
+    changes.add(offset, index, float(v));
   } else if (id == kBypassId) {
     changes.add(offset, common::kBypassIndex, v >= 0.5 ? 1.0f : 0.0f);
   } else if (id == kProgramId) {
@@ -125,7 +125,7 @@ void AudioComponent::useLayout(int32_t channels) {
   common::EffectCore& from = core();
   common::EffectCore& to = channels == 1 ? *mono_ : *stereo_;
   if (&from == &to) return;
-  for (int32_t k = 0; k < kNumParams; ++k) to.processor().writeParameter(k, from.processor().readParameter(k));
+  for (int32_t k = 0; k < kNumEffectParams; ++k) to.processor().writeParameter(k, from.processor().readParameter(k));
   to.processor().setSampleRate(from.processor().sampleRate());
   to.setBypassedNow(from.bypassed());
   to.reset();
@@ -171,7 +171,7 @@ tresult AudioComponent::setProcessing(TBool) { return kResultOk; }
 
 tresult AudioComponent::getState(IBStream* state) {
   common::SavedState saved;
-  for (int32_t k = 0; k < kNumParams; ++k) saved.values[k] = core().processor().readParameter(k);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) saved.values[k] = core().processor().readParameter(k);
   saved.bypassed = core().bypassed();
   return writeStateRecord(state, saved);
 }
@@ -180,7 +180,7 @@ tresult AudioComponent::setState(IBStream* state) {
   common::SavedState saved;
   const tresult result = readStateRecord(state, saved);
   if (result != kResultOk) return result;
-  for (int32_t k = 0; k < kNumParams; ++k) core().processor().writeParameter(k, saved.values[k]);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) core().processor().writeParameter(k, saved.values[k]);
   core().restoreBypass(saved.bypassed);
   return kResultOk;
 }

@@ -13,11 +13,11 @@ namespace gyrelle::vst3 {
 
 namespace {
 
-bool isEffectParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+bool isEffectParameter(int32_t index) { return index >= 0 && index < kNumEffectParams; }
 
 double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-constexpr int32_t kProgramSlot = kNumParams + 1;
+constexpr int32_t kProgramSlot = common::kBypassIndex + 1;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ tresult EditController::setComponentState(IBStream* state) {
   common::SavedState saved;
   const tresult result = readStateRecord(state, saved);
   if (result != kResultOk) return result;
-  for (int32_t k = 0; k < kNumParams; ++k) showValue(k, saved.values[k]);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) showValue(k, saved.values[k]);
   showValue(parameterSlot(kBypassId), saved.bypassed ? 1.0 : 0.0);
   return kResultOk;
 }
@@ -160,17 +160,17 @@ float EditController::parameterValue(int32_t index) const {
 }
 
 void EditController::beginEdit(int32_t index) {
-  if (isEffectParameter(index) && handler_ != nullptr) handler_->beginEdit(ParamID(index));
+  if (isEffectParameter(index) && handler_ != nullptr) handler_->beginEdit(parameterIdAt(index));
 }
 
 void EditController::performEdit(int32_t index, float value) {
   if (!isEffectParameter(index) || std::isnan(value)) return;
   showValue(index, value);
-  if (handler_ != nullptr) handler_->performEdit(ParamID(index), values_[index]);
+  if (handler_ != nullptr) handler_->performEdit(parameterIdAt(index), values_[index]);
 }
 
 void EditController::endEdit(int32_t index) {
-  if (isEffectParameter(index) && handler_ != nullptr) handler_->endEdit(ParamID(index));
+  if (isEffectParameter(index) && handler_ != nullptr) handler_->endEdit(parameterIdAt(index));
 }
 
 GrooveDisplayState EditController::grooveDisplayState() const {

@@ -14,9 +14,7 @@ namespace gyrelle::vst3 {
 namespace {
 
 constexpr int32_t kBypassSlot = common::kBypassIndex;
-constexpr int32_t kProgramSlot = kNumParams + 1;
-
-bool isEffectParameter(ParamID id) { return id < ParamID(kNumParams); }
+constexpr int32_t kProgramSlot = common::kBypassIndex + 1;
 
 double clampUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
@@ -34,16 +32,24 @@ bool sameText(const char* a, const char* b) {
 
 }  // namespace
 
+int32_t effectIndexOf(ParamID id) {
+  if (id < ParamID(kNumParams)) return int32_t(id);
+  if (id == kMotionModeId) return kMotionMode;
+  if (id == kCycleLengthId) return kCycleLength;
+  return -1;
+}
+
 int32_t parameterSlot(ParamID id) {
-  if (isEffectParameter(id)) return int32_t(id);
   if (id == kBypassId) return kBypassSlot;
   if (id == kProgramId) return kProgramSlot;
-  return -1;
+  return effectIndexOf(id);
 }
 
 ParamID parameterIdAt(int32_t slot) {
   if (slot == kBypassSlot) return kBypassId;
   if (slot == kProgramSlot) return kProgramId;
+  if (slot == kMotionMode) return kMotionModeId;
+  if (slot == kCycleLength) return kCycleLengthId;
   return ParamID(slot);
 }
 
@@ -80,7 +86,8 @@ bool describeParameter(int32_t slot, ParameterInfo& info) {
 }
 
 double defaultNormalized(ParamID id) {
-  return isEffectParameter(id) ? double(parameterInfo(int32_t(id))->defaultValue) : 0.0;
+  const int32_t index = effectIndexOf(id);
+  return index >= 0 ? double(parameterInfo(index)->defaultValue) : 0.0;
 }
 
 bool parameterText(ParamID id, double normalized, char* text, size_t bytes) {
@@ -119,7 +126,7 @@ double normalizedToPlain(ParamID id, double normalized) {
   const double v = clampUnit(normalized);
   if (id == kBypassId) return v >= 0.5 ? 1.0 : 0.0;
   if (id == kProgramId) return presetForValue(v);
-  return plainFromValue(int32_t(id), float(v));
+  return plainFromValue(effectIndexOf(id), float(v));
 }
 
 double plainToNormalized(ParamID id, double plain) {
@@ -128,7 +135,7 @@ double plainToNormalized(ParamID id, double plain) {
   if (id == kProgramId) return presetCount() > 1 ? clampUnit(std::round(plain) / (presetCount() - 1)) : 0.0;
   // Far beyond a float's range is still the nearest end.
   const double bounded = plain > 1e30 ? 1e30 : (plain < -1e30 ? -1e30 : plain);
-  return valueFromPlain(int32_t(id), float(bounded));
+  return valueFromPlain(effectIndexOf(id), float(bounded));
 }
 
 int32_t presetCount() { return kFactoryPresetCount; }

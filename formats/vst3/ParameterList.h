@@ -1,6 +1,6 @@
-// The parameters as a VST 3 host sees them: the nine of the effect (ids 0 to
-// 8, the effect's own indices), the bypass and the program change that
-// selects a factory preset. What each parameter is comes from the engine's
+// The parameters as a VST 3 host sees them: the effect's (the nine with ids
+// 0 to 8, their own indices, then Motion Mode and Cycle Length with ids 11
+// and 12), the bypass and the program change that selects a factory preset. What each parameter is comes from the engine's
 // table; this is only its VST 3 dress. Any thread: nothing here has state.
 #pragma once
 
@@ -16,11 +16,17 @@ namespace gyrelle::vst3 {
 // Stable ids: sessions and automation refer to them for ever.
 constexpr ParamID kBypassId = 9;
 constexpr ParamID kProgramId = 10;
-constexpr int32_t kParameterCount = kNumParams + 2;  // list order: 0..8, bypass, program
+constexpr ParamID kMotionModeId = 11;
+constexpr ParamID kCycleLengthId = 12;
+// List order (the slots): the effect's parameters in index order, the bypass, the program.
+constexpr int32_t kParameterCount = kNumEffectParams + 2;
 constexpr int32_t kProgramListId = 1;
 
-// The list position (and controller slot) of an id, or -1 for an unknown one.
+// The list position (and controller slot) of an id, or -1 for an unknown
+// one. An effect parameter's slot is its index, the bypass's common::kBypassIndex.
 int32_t parameterSlot(ParamID id);
+// The effect parameter index behind an id, or -1 for any other id.
+int32_t effectIndexOf(ParamID id);
 // The id at a list position; the position must be valid.
 ParamID parameterIdAt(int32_t slot);
 

@@ -35,7 +35,7 @@ using S = ParameterStyle;
 using U = ParameterUnit;
 using N = PanelNumber;
 
-const Row kRows[kNumParams] = {
+const Row kRows[kNumEffectParams] = {
     {"Render Level", "", "render_level", "", U::None, S::Choice, 1, 4, 3, 0.3f, 2, "2", N::None},
     {"Num Grooves", "", "grooves", "", U::None, S::Integer, 2, 10, 8, 0.25f, 4, "4", N::Whole},
     {"Range", "st", "range", "st", U::Semitones, S::Continuous, 0, 48, 0, 0.5f, 24, "24", N::Whole},
@@ -47,6 +47,8 @@ const Row kRows[kNumParams] = {
      N::None},
     {"Wet Out Lvl", "Db", "wet_level", "dB", U::Decibels, S::Continuous, -90, 1.583625f, 0, 0.8333333f, 0, "0.000000",
      N::None},
+    {"Motion Mode", "", "motion_mode", "", U::None, S::Choice, 0, 2, 2, 0.0f, 0, "Free", N::None},
+    {"Cycle Length", "", "cycle_length", "", U::None, S::Choice, 0, 33, 33, 21.0f / 33.0f, 21, "1 bar", N::None},
 };
 
 std::string hostText(int32_t index, float value) {
@@ -71,7 +73,7 @@ bool discrete(const ParameterInfo& p) { return p.style != ParameterStyle::Contin
 
 TEST(ParameterTable, EveryRowIsWhatHostsHaveAlwaysSeen) {
   std::set<std::string> symbols;
-  for (int32_t i = 0; i < kNumParams; ++i) {
+  for (int32_t i = 0; i < kNumEffectParams; ++i) {
     const ParameterInfo& p = kParameterTable[i];
     const Row& r = kRows[i];
     SCOPED_TRACE(r.name);
@@ -98,7 +100,7 @@ TEST(ParameterTable, EveryRowIsWhatHostsHaveAlwaysSeen) {
   EXPECT_EQ(bitsOf(kParameterTable[kWetOutLvl].defaultValue), 0x3f555555u);  // unity gain
   const char* const entries[] = {"1 (fastest)", "2", "3", "4 (best)"};
   for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(kParameterTable[kRenderLevel].choices[i], entries[i]);
-  for (int32_t index : {-1, kNumParams, 1000}) EXPECT_EQ(parameterInfo(index), nullptr);
+  for (int32_t index : {-1, kNumEffectParams, 1000}) EXPECT_EQ(parameterInfo(index), nullptr);
   EXPECT_EQ(parameterIndexForSymbol("Speed"), -1);
   EXPECT_EQ(parameterIndexForSymbol(nullptr), -1);
 }
@@ -166,7 +168,7 @@ TEST(ParameterTable, NaNAndUnknownIndicesGiveNothing) {
     EXPECT_TRUE(std::isnan(plainFromValue(p.index, NAN)));
     EXPECT_TRUE(std::isnan(valueFromPlain(p.index, NAN)));
   }
-  for (int32_t index : {-1, kNumParams, INT32_MIN}) {
+  for (int32_t index : {-1, kNumEffectParams, INT32_MIN}) {
     EXPECT_TRUE(std::isnan(plainFromValue(index, 0.5f)));
     EXPECT_TRUE(std::isnan(valueFromPlain(index, 0.5f)));
     EXPECT_EQ(hostText(index, 0.5f), "untouched");

@@ -127,7 +127,7 @@ std::string presetUri(const TurtlePlugin& plugin, const FactoryPreset& preset) {
 
 std::string portsTurtle(int32_t channels) {
   std::string text;
-  for (const ParameterInfo& p : kParameterTable) text += controlPort(p) + " , ";
+  for (int32_t k = 0; k < kNumParams; ++k) text += controlPort(kParameterTable[k]) + " , ";
   text += latencyPort() + " , " + groovePhasePort();
   uint32_t index = kFirstAudioPort;
   if (channels == 1) {
@@ -176,7 +176,7 @@ std::string portNotificationsTurtle(const std::vector<TurtlePlugin>& plugins) {
   std::string text;
   for (const TurtlePlugin& plugin : plugins) {
     std::vector<const char*> symbols;
-    for (const ParameterInfo& p : kParameterTable) symbols.push_back(p.symbol);
+    for (int32_t k = 0; k < kNumParams; ++k) symbols.push_back(kParameterTable[k].symbol);
     symbols.push_back(kGroovePhaseSymbol);
     for (const char* symbol : symbols) {
       if (!text.empty()) text += " , ";

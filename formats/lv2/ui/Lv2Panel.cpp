@@ -32,7 +32,7 @@ Lv2Panel::Lv2Panel(const Lv2UiHost& host)
     : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this),
       scalePolicy_(HostSizing::kHostIsTold, [this](PanelPixelSize size) { tellSize(size); }) {
   // Until the host's first port events, the ports hold their defaults.
-  for (const ParameterInfo& p : kParameterTable) values_[p.index] = p.defaultValue;
+  for (int32_t k = 0; k < kNumParams; ++k) values_[k] = kParameterTable[k].defaultValue;
   if (host_.scale > 0.0f) scalePolicy_.setHostScale(host_.scale);
 }
 

@@ -21,15 +21,15 @@ constexpr const char* kIds[2] = {"com.quillfen.gyrelle.mono", "com.quillfen.gyre
 
 class ClapParams : public ::testing::TestWithParam<int> {};
 
-TEST_P(ClapParams, NineParametersAndTheBypassDescribeThemselves) {
+TEST_P(ClapParams, EveryParameterAndTheBypassDescribeThemselves) {
   ClapLibrary library;
   ClapTestHost host;
   ClapInstanceHandle clap(library, host, kIds[GetParam()]);
   Instance vst(GetParam() == 0 ? "gyrelle-mono" : "gyrelle-stereo");
   const ClapPluginParams& params = clap.params();
   const ClapPlugin* p = clap.plugin();
-  ASSERT_EQ(params.count(p), 10u);
-  for (uint32_t k = 0; k < 10; ++k) {
+  ASSERT_EQ(params.count(p), 12u);
+  for (uint32_t k = 0; k < 12; ++k) {
     ClapParamInfo info;
     std::memset(&info, 0x55, sizeof info);
     ASSERT_TRUE(params.getInfo(p, k, &info));
@@ -44,7 +44,16 @@ TEST_P(ClapParams, NineParametersAndTheBypassDescribeThemselves) {
     double value = -1.0;
     ASSERT_TRUE(params.getValue(p, info.id, &value));
     EXPECT_EQ(value, info.defaultValue);
-    if (k == 9) {
+    if (k == 9 || k == 10) {
+      // Motion Mode (Free, Song, Tempo) and Cycle Length (34 lengths), by entry.
+      EXPECT_EQ(info.id, k);
+      EXPECT_EQ(std::string(info.name), k == 9 ? "Motion Mode" : "Cycle Length");
+      EXPECT_TRUE(info.flags & kParamIsStepped);
+      EXPECT_TRUE(info.flags & kParamIsEnum);
+      EXPECT_EQ(info.minValue, 0.0);
+      EXPECT_EQ(info.maxValue, k == 9 ? 2.0 : 33.0);
+      EXPECT_EQ(info.defaultValue, k == 9 ? 0.0 : 21.0);
+    } else if (k == 11) {
       EXPECT_EQ(info.id, kBypass);
       EXPECT_TRUE(info.flags & kParamIsBypass);
       EXPECT_TRUE(info.flags & kParamIsStepped);
@@ -65,10 +74,11 @@ TEST_P(ClapParams, NineParametersAndTheBypassDescribeThemselves) {
     }
   }
   ClapParamInfo info;
-  EXPECT_FALSE(params.getInfo(p, 10, &info));
+  EXPECT_FALSE(params.getInfo(p, 12, &info));
   EXPECT_FALSE(params.getInfo(p, 0, nullptr));
   double value;
-  EXPECT_FALSE(params.getValue(p, 9, &value));
+  EXPECT_FALSE(params.getValue(p, 11, &value));
+  EXPECT_FALSE(params.getValue(p, 99, &value));
   EXPECT_FALSE(params.getValue(p, 0, nullptr));
   EXPECT_TRUE(host.violations().empty());
 }

@@ -15,7 +15,7 @@ echo "$out"
 check() {
   local name=$1 channels=$2 index=$3
   awk -F'|' -v name="$name" -v channels="$channels" -v file="$work/Gyrelle.clap" -v idx="$index" '
-    $1 == "CLAP" && $2 == name && $3 == channels && $4 == "0:0" && $5 == "10:0" && $6 == "GUI,EXT,RT" &&
+    $1 == "CLAP" && $2 == name && $3 == channels && $4 == "0:0" && $5 == "12:0" && $6 == "GUI,EXT,RT" &&
     $7 == file && $8 == idx && $9 ~ /^0x[0-9a-fA-F]+$/ { found = 1 }
     END { exit !found }' <<<"$out" || { echo "no line for $name ($channels, index $index)"; exit 1; }
 }

@@ -1,5 +1,6 @@
 // The saved-state record: its bytes written out by hand (version 1 as every
-// build before the bypass was saved wrote it, version 2 with the bypass),
+// build before the bypass was saved wrote it, version 2 with the bypass,
+// version 3 with the timeline's two parameters),
 // later versions read as far as this build knows them, and what a hostile
 // host may hand back.
 #include <gtest/gtest.h>
@@ -27,13 +28,29 @@ const std::vector<uint8_t> kDefaultsRecord = {
     0x00, 0x00, 0x00, 0x00,  // 0
     0x55, 0x55, 0x55, 0x3f,  // 1 / 1.2
 };
-const SavedState kDefaults = {{0.3f, 0.25f, 0.5f, 0.7f, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f / 1.2f}, false};
+// Motion Mode Free (0) and Cycle Length one bar, rising (21 / 33) are the
+// timeline's defaults, which versions 1 and 2 leave out.
+constexpr float kOneBar = 21.0f / 33.0f;
+const SavedState kDefaults = {{0.3f, 0.25f, 0.5f, 0.7f, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f / 1.2f, 0.0f, kOneBar}, false};
 
 // The same values bypassed: version 2, the bypass word after the values.
 std::vector<uint8_t> bypassedRecord() {
   std::vector<uint8_t> bytes = kDefaultsRecord;
   bytes[4] = 2;
   for (uint8_t b : {1, 0, 0, 0}) bytes.push_back(b);
+  return bytes;
+}
+
+// Version 3: version 2's fields, then Motion Mode and Cycle Length.
+std::vector<uint8_t> timelineRecord(float mode, float length, bool bypassed) {
+  std::vector<uint8_t> bytes = bypassedRecord();
+  bytes[4] = 3;
+  bytes[48] = bypassed ? 1 : 0;
+  for (float value : {mode, length}) {
+    uint8_t word[4];
+    std::memcpy(word, &value, 4);
+    bytes.insert(bytes.end(), word, word + 4);
+  }
   return bytes;
 }
 
@@ -53,11 +70,20 @@ TEST(StateRecord, WritesTheDocumentedBytes) {
   SavedState bypassed = kDefaults;
   bypassed.bypassed = true;
   EXPECT_EQ(encoded(bypassed), bypassedRecord());
+  // Song mode (0.5), or a length other than one bar: version 3, 60 bytes.
+  SavedState song = kDefaults;
+  song.values[9] = 0.5f;
+  EXPECT_EQ(encoded(song), timelineRecord(0.5f, kOneBar, false));
+  SavedState quarter = bypassed;
+  quarter.values[10] = 26.0f / 33.0f;
+  EXPECT_EQ(encoded(quarter), timelineRecord(0.0f, 26.0f / 33.0f, true));
+  EXPECT_EQ(encoded(quarter).size(), 60u);
 }
 
 TEST(StateRecord, ReadsBackEveryBitAndTheBypass) {
   for (bool bypass : {false, true}) {
-    const SavedState odd = {{0.0f, 1.0f, 1e-30f, 0.1f, 0.99999994f, 0.5f, 0.25f, 0.7f, 0.123456789f}, bypass};
+    const SavedState odd = {{0.0f, 1.0f, 1e-30f, 0.1f, 0.99999994f, 0.5f, 0.25f, 0.7f, 0.123456789f, 1.0f, 1e-7f},
+                            bypass};
     const std::vector<uint8_t> bytes = encoded(odd);
     SavedState back = {{}, !bypass};
     ASSERT_TRUE(decodeStateRecord(bytes.data(), bytes.size(), back)) << bypass;
@@ -75,14 +101,14 @@ TEST(StateRecord, ReadsEveryVersionItKnowsAndTheStartOfLaterOnes) {
                              {"version 2, bypassed", bypassedRecord(), true}};
   cases.push_back({"version 2, not bypassed", bypassedRecord(), false});
   cases.back().bytes[48] = 0;
-  // A later version: version 2's fields, then fields this build ignores.
-  for (size_t extra : {0, 1, 7, 200}) {
-    cases.push_back({"version 3", bypassedRecord(), true});
-    cases.back().bytes[4] = 3;
+  cases.push_back({"version 3 at the defaults", timelineRecord(0.0f, kOneBar, true), true});
+  // A later version: version 3's fields, then fields this build ignores.
+  for (size_t extra : {1, 7, 200}) {
+    cases.push_back({"version 4", timelineRecord(0.0f, kOneBar, true), true});
+    cases.back().bytes[4] = 4;
     cases.back().bytes.insert(cases.back().bytes.end(), extra, 0xA5);
   }
-  cases.push_back({"version 4000000000", bypassedRecord(), false});
-  cases.back().bytes[48] = 0;
+  cases.push_back({"version 4000000000", timelineRecord(0.0f, kOneBar, false), false});
   std::memcpy(&cases.back().bytes[4], "\x00\x28\x6b\xee", 4);
 
   for (const Case& c : cases) {
@@ -119,15 +145,18 @@ TEST(StateRecord, RefusesAnythingElseAndKeepsTheState) {
   cases.push_back({"version 3 shorter than version 2", bypassedRecord()});
   cases.back().bytes[4] = 3;
   cases.back().bytes.pop_back();
+  cases.push_back({"version 3 without its timeline", bypassedRecord()});
+  cases.back().bytes[4] = 3;
+  cases.push_back({"version 3, one byte short", timelineRecord(0.5f, kOneBar, false)});
+  cases.back().bytes.pop_back();
   cases.push_back({"version 0", record()});
   cases.back().bytes[4] = 0;
   cases.push_back({"foreign magic", record()});
   cases.back().bytes[0] = 'g';
   cases.push_back({"other count", record()});
   cases.back().bytes[8] = 8;
-  cases.push_back({"later version, other count", bypassedRecord()});
-  cases.back().bytes[4] = 3;
-  cases.back().bytes[8] = 10;
+  cases.push_back({"later version, other count", timelineRecord(0.0f, kOneBar, false)});
+  cases.back().bytes[8] = 11;
   for (uint8_t bypass : {2, 0x80}) {
     cases.push_back({"bypass neither 0 nor 1", bypassedRecord()});
     cases.back().bytes[bypass == 2 ? 48 : 51] = bypass;
@@ -139,6 +168,8 @@ TEST(StateRecord, RefusesAnythingElseAndKeepsTheState) {
     setValue(cases.back().bytes, 4, value);
     cases.push_back({"value out of range, bypassed", bypassedRecord()});
     setValue(cases.back().bytes, 8, value);
+    cases.push_back({"timeline value out of range", timelineRecord(value, kOneBar, false)});
+    cases.push_back({"cycle length out of range", timelineRecord(0.5f, value, false)});
   }
   cases.push_back({"garbage", std::vector<uint8_t>(kStateRecordReadBytes, 0xff)});
 

@@ -70,7 +70,7 @@ bool savedValues(const char* sessionFile, float (&values)[kNumParams]) {
     for (size_t at = 0; at + common::kStateRecordV1Bytes <= bytes.size(); ++at) {
       common::SavedState saved;
       if (common::decodeStateRecord(bytes.data() + at, common::kStateRecordV1Bytes, saved)) {
-        std::copy(std::begin(saved.values), std::end(saved.values), values);
+        std::copy(saved.values, saved.values + kNumParams, values);
         return true;
       }
     }

@@ -34,10 +34,10 @@ TEST(Vst3Parameters, TheListNamesEveryParameterOnceWithTheVst2Names) {
   Instance vst2("gyrelle-stereo");
   ASSERT_TRUE(effect.valid() && vst2.valid());
   IEditController* c = effect.controller;
-  ASSERT_EQ(c->getParameterCount(), 11);
+  ASSERT_EQ(c->getParameterCount(), 13);
   std::set<ParamID> ids;
   int32_t bypasses = 0, programChanges = 0;
-  for (int32_t i = 0; i < 11; ++i) {
+  for (int32_t i = 0; i < 13; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(c->getParameterInfo(i, &info), kResultOk);
     ids.insert(info.id);
@@ -54,6 +54,14 @@ TEST(Vst3Parameters, TheListNamesEveryParameterOnceWithTheVst2Names) {
       EXPECT_EQ(info.id, kProgram);
       EXPECT_FALSE(info.flags & kCanAutomate);
       EXPECT_TRUE(info.flags & kIsList);
+    } else if (i >= 9) {
+      // The timeline's two, after the nine, with ids of their own.
+      EXPECT_EQ(info.id, i == 9 ? 11u : 12u);
+      EXPECT_EQ(narrow(info.title), i == 9 ? "Motion Mode" : "Cycle Length");
+      EXPECT_EQ(info.stepCount, i == 9 ? 2 : 33);
+      EXPECT_TRUE(info.flags & kCanAutomate);
+      EXPECT_TRUE(info.flags & kIsList);
+      EXPECT_DOUBLE_EQ(c->getParamNormalized(info.id), info.defaultNormalizedValue);
     } else {
       EXPECT_EQ(info.id, ParamID(i));
       EXPECT_EQ(narrow(info.title), vst2.text(effGetParamName, i));
@@ -62,11 +70,11 @@ TEST(Vst3Parameters, TheListNamesEveryParameterOnceWithTheVst2Names) {
       EXPECT_DOUBLE_EQ(c->getParamNormalized(info.id), info.defaultNormalizedValue);
     }
   }
-  EXPECT_EQ(ids.size(), 11u);
+  EXPECT_EQ(ids.size(), 13u);
   EXPECT_EQ(bypasses, 1);
   EXPECT_EQ(programChanges, 1);
   ParameterInfo info{};
-  EXPECT_NE(c->getParameterInfo(11, &info), kResultOk);
+  EXPECT_NE(c->getParameterInfo(13, &info), kResultOk);
   EXPECT_NE(c->getParameterInfo(-1, &info), kResultOk);
   EXPECT_NE(c->getParameterInfo(0, nullptr), kResultOk);
 }
@@ -179,7 +187,7 @@ TEST(Vst3Parameters, FactoryPresetsAreAProgramListTheProgramChangeSelects) {
   EXPECT_EQ(unit.programListId, list.id);
   ASSERT_GE(list.programCount, 1);
   ParameterInfo program{};
-  ASSERT_EQ(effect.controller->getParameterInfo(10, &program), kResultOk);
+  ASSERT_EQ(effect.controller->getParameterInfo(12, &program), kResultOk);
   EXPECT_EQ(program.stepCount, list.programCount - 1);
   for (int32_t p = 0; p < list.programCount; ++p) {
     String128 name;
