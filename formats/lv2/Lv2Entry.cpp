@@ -1,7 +1,9 @@
 // The library's one exported symbol: the descriptors of the mono and the
 // stereo plug-in, with the host's calls turned into Lv2Effect calls.
 #include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
 
+#include <cstring>
 #include <new>
 
 #include "formats/lv2/Lv2Effect.h"
@@ -12,11 +14,22 @@ namespace {
 
 Lv2Effect* effectOf(LV2_Handle instance) { return static_cast<Lv2Effect*>(instance); }
 
+// The host's urid:map, an optional feature; null when it gives none.
+const LV2_URID_Map* uridMap(const LV2_Feature* const* features) {
+  if (features == nullptr) return nullptr;
+  for (const LV2_Feature* const* f = features; *f != nullptr; ++f) {
+    if ((*f)->URI != nullptr && std::strcmp((*f)->URI, LV2_URID__map) == 0) {
+      return static_cast<const LV2_URID_Map*>((*f)->data);
+    }
+  }
+  return nullptr;
+}
+
 // Host thread that instantiates; null when memory runs out.
 template <int32_t Channels>
-LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*) {
+LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features) {
   try {
-    return new Lv2Effect(Channels, sampleRate);
+    return new Lv2Effect(Channels, sampleRate, uridMap(features));
   } catch (const std::bad_alloc&) {
     return nullptr;  // the host reports a plug-in that failed to load
   }

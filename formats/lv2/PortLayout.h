@@ -1,6 +1,9 @@
 // The LV2 plug-ins' ports and URIs, shared by the DSP library, its Turtle
-// and the panel's UI library: the controls first (port index = parameter
-// index), then the two control outputs, then the audio ports.
+// and the panel's UI library: the nine controls first (port index =
+// parameter index), then the two control outputs, then the audio ports,
+// then what came later, so that saved sessions keep their port indices:
+// the controls of the parameters beyond the nine (Motion Mode, Cycle
+// Length) and the time port, an atom input the host's transport arrives on.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +18,31 @@ constexpr uint32_t kLatencyPort = kControlPorts;          // output: the latency
 constexpr uint32_t kGroovePhasePort = kControlPorts + 1;  // output: the grooves' phase at the end of each run
 constexpr uint32_t kFirstAudioPort = kControlPorts + 2;   // inputs (1 or 2), then the two outputs
 
-constexpr uint32_t portCount(int32_t channels) { return kFirstAudioPort + static_cast<uint32_t>(channels) + 2; }
+// The controls of the parameters kNumParams to kNumEffectParams - 1, in
+// parameter order, after the audio outputs.
+constexpr uint32_t kLaterControlPorts = static_cast<uint32_t>(kNumEffectParams - kNumParams);
+constexpr uint32_t firstLaterControlPort(int32_t channels) {
+  return kFirstAudioPort + static_cast<uint32_t>(channels) + 2;
+}
+// The atom input of time:Position objects, after those controls.
+constexpr uint32_t timePort(int32_t channels) { return firstLaterControlPort(channels) + kLaterControlPorts; }
+constexpr uint32_t portCount(int32_t channels) { return timePort(channels) + 1; }
+
+// The control port of parameter `index` (0 to kNumEffectParams - 1).
+constexpr uint32_t parameterPort(int32_t index, int32_t channels) {
+  return index < kNumParams ? static_cast<uint32_t>(index)
+                            : firstLaterControlPort(channels) + static_cast<uint32_t>(index - kNumParams);
+}
+// The parameter whose control port `port` is; -1 for every other port.
+constexpr int32_t portParameter(uint32_t port, int32_t channels) {
+  if (port < kControlPorts) return static_cast<int32_t>(port);
+  if (port >= firstLaterControlPort(channels) && port < timePort(channels)) {
+    return kNumParams + static_cast<int32_t>(port - firstLaterControlPort(channels));
+  }
+  return -1;
+}
+
+constexpr char kTimePortSymbol[] = "time";
 
 // The plug-ins' URIs; the UI's is declared beside them. The bundle's
 // Turtle is written from these (formats/lv2/turtle).

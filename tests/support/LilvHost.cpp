@@ -1,10 +1,32 @@
 #include "tests/support/LilvHost.h"
 
+#include <lv2/atom/forge.h>
+#include <lv2/time/time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace gyrelle::testing {
+
+namespace {
+constexpr size_t kSequenceBytes = 64 * 1024;  // the time port's buffer, as hosts size theirs
+}  // namespace
+
+UridMap::UridMap() {
+  map_.handle = this;
+  map_.map = [](LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*>(handle)->map(uri); };
+}
+
+LV2_URID UridMap::map(const char* uri) {
+  if (uri == nullptr) return 0;
+  for (size_t i = 0; i < uris_.size(); ++i) {
+    if (uris_[i] == uri) return LV2_URID(i + 1);
+  }
+  uris_.emplace_back(uri);
+  return LV2_URID(uris_.size());
+}
 
 LilvBundle::LilvBundle(const char* path) : world_(lilv_world_new()) {
   LilvNode* bundle = lilv_new_file_uri(world_, nullptr, path);
@@ -30,20 +52,34 @@ const LilvNode* LilvBundle::uri(const std::string& text) {
   return nodes_.back();
 }
 
-LilvEffect::LilvEffect(LilvBundle& bundle, const char* uri, double sampleRate) : plugin_(bundle.plugin(uri)) {
+LilvEffect::LilvEffect(LilvBundle& bundle, const char* uri, double sampleRate, LilvHostOptions options)
+    : plugin_(bundle.plugin(uri)), urids_(std::make_unique<UridMap>()), sequence_(kSequenceBytes / 8, 0) {
   if (plugin_ == nullptr) return;
   const uint32_t ports = lilv_plugin_get_num_ports(plugin_);
   controls_.assign(ports, 0.0f);
   std::vector<float> defaults(ports, NAN);
   lilv_plugin_get_port_ranges_float(plugin_, nullptr, nullptr, defaults.data());
-  instance_ = lilv_plugin_instantiate(plugin_, sampleRate, nullptr);
+  const LV2_Feature mapFeature = {LV2_URID__map, const_cast<LV2_URID_Map*>(urids_->feature())};
+  const LV2_Feature* withMap[] = {&mapFeature, nullptr};
+  const LV2_Feature* none[] = {nullptr};
+  instance_ = lilv_plugin_instantiate(plugin_, sampleRate, options.uridMap ? withMap : none);
   if (instance_ == nullptr) return;
   const LilvNode* audio = bundle.uri(LILV_URI_AUDIO_PORT);
+  const LilvNode* atom = bundle.uri(LV2_ATOM__AtomPort);
   const LilvNode* input = bundle.uri(LILV_URI_INPUT_PORT);
+  const LilvNode* position = bundle.uri(LV2_TIME__Position);
   for (uint32_t i = 0; i < ports; ++i) {
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin_, i);
     if (lilv_port_is_a(plugin_, port, audio)) {
       (lilv_port_is_a(plugin_, port, input) ? audioIn_ : audioOut_).push_back(i);
+    } else if (lilv_port_is_a(plugin_, port, atom)) {
+      // The transport goes to an input that takes it; other atom ports stay unconnected.
+      if (!options.connectTime || !lilv_port_is_a(plugin_, port, input) ||
+          !lilv_port_supports_event(plugin_, port, position)) {
+        continue;
+      }
+      timePort_ = i;
+      lilv_instance_connect_port(instance_, i, sequence_.data());
     } else {
       controls_[i] = std::isnan(defaults[i]) ? 0.0f : defaults[i];
       lilv_instance_connect_port(instance_, i, &controls_[i]);
@@ -66,10 +102,55 @@ uint32_t LilvEffect::portIndex(const char* symbol) const {
 
 void LilvEffect::setControl(const char* symbol, float value) { controls_[portIndex(symbol)] = value; }
 
+// The run's time:Position objects into the port's buffer, or the raw bytes
+// asked for, in a buffer of their own (so that a read beyond them is caught).
+void LilvEffect::writeTimeline(uint32_t frames) {
+  if (!raw_.empty()) {
+    lilv_instance_connect_port(instance_, uint32_t(timePort_), raw_.data());
+    return;
+  }
+  UridMap& u = *urids_;
+  LV2_Atom_Forge forge;
+  lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(u.feature()));
+  lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence_.data()), kSequenceBytes);
+  LV2_Atom_Forge_Frame sequence;
+  lv2_atom_forge_sequence_head(&forge, &sequence, u.map(LV2_ATOM__frameTime));
+  const uint64_t now = streamSample_ - timelineStart_;
+  for (const TimedHostTime& entry : timeline_) {
+    if (entry.sample < now || entry.sample >= now + frames) continue;
+    lv2_atom_forge_frame_time(&forge, int64_t(entry.sample - now));
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_object(&forge, &object, 0, u.map(LV2_TIME__Position));
+    const HostTime& t = entry.time;
+    const auto put = [&](const char* key, double value, char type) {
+      if (std::isnan(value)) return;
+      lv2_atom_forge_key(&forge, u.map(key));
+      if (type == 'l') lv2_atom_forge_long(&forge, int64_t(value));
+      if (type == 'i') lv2_atom_forge_int(&forge, int32_t(value));
+      if (type == 'f') lv2_atom_forge_float(&forge, float(value));
+    };
+    put(LV2_TIME__frame, t.frame, 'l');
+    put(LV2_TIME__speed, t.speed, 'f');
+    put(LV2_TIME__bar, t.bar, 'l');
+    put(LV2_TIME__barBeat, t.barBeat, 'f');
+    put(LV2_TIME__beatsPerBar, t.beatsPerBar, 'f');
+    put(LV2_TIME__beatUnit, t.beatUnit, 'i');
+    put(LV2_TIME__beatsPerMinute, t.beatsPerMinute, 'f');
+    lv2_atom_forge_pop(&forge, &object);
+  }
+  lv2_atom_forge_pop(&forge, &sequence);
+}
+
 void LilvEffect::runBlock(float* const* in, float* const* out, uint32_t frames) {
   for (size_t ch = 0; ch < audioIn_.size(); ++ch) lilv_instance_connect_port(instance_, audioIn_[ch], in[ch]);
   for (size_t ch = 0; ch < audioOut_.size(); ++ch) lilv_instance_connect_port(instance_, audioOut_[ch], out[ch]);
+  if (timePort_ >= 0) writeTimeline(frames);
   lilv_instance_run(instance_, frames);
+  streamSample_ += frames;
+  if (!raw_.empty()) {
+    raw_.clear();
+    lilv_instance_connect_port(instance_, uint32_t(timePort_), sequence_.data());
+  }
 }
 
 std::vector<std::vector<float>> LilvEffect::run(const std::vector<std::vector<float>>& input, uint32_t block,

@@ -1,11 +1,15 @@
 // A small LV2 host on Debian's lilv: loads the built bundle alone, makes
 // instances of its plug-ins and runs them through their descriptor, with a
-// value for every control port as a host keeps it.
+// value for every control port as a host keeps it, and a transport it
+// sends as time:Position objects on every atom input that supports them.
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +35,46 @@ class LilvBundle {
   std::vector<LilvNode*> nodes_;
 };
 
+// The host's URID map: URIs numbered from 1 in the order first asked for.
+class UridMap {
+ public:
+  UridMap();
+  LV2_URID map(const char* uri);
+  const LV2_URID_Map* feature() const { return &map_; }
+
+ private:
+  std::vector<std::string> uris_;
+  LV2_URID_Map map_;
+};
+
+// The host's transport at one moment, as the fields of a time:Position
+// object; NaN fields are left out of the object.
+struct HostTime {
+  double frame = NAN;  // time:frame, sent as an atom:Long
+  double speed = NAN;  // time:speed (0 stopped, 1 playing)
+  double bar = NAN;    // time:bar, an atom:Long
+  double barBeat = NAN;
+  double beatsPerBar = NAN;
+  double beatUnit = NAN;  // an atom:Int
+  double beatsPerMinute = NAN;
+};
+
+// A transport at sample `sample` of a timeline (counted from where setTimeline found the stream).
+struct TimedHostTime {
+  uint64_t sample;
+  HostTime time;
+};
+
+// How an instance is made: what the host offers.
+struct LilvHostOptions {
+  bool uridMap = true;      // offer urid:map
+  bool connectTime = true;  // connect the time port (else it stays unconnected)
+};
+
 // One instance: control ports hold the plug-in's defaults until set.
 class LilvEffect {
  public:
-  LilvEffect(LilvBundle& bundle, const char* uri, double sampleRate = 44100.0);
+  LilvEffect(LilvBundle& bundle, const char* uri, double sampleRate = 44100.0, LilvHostOptions options = {});
   ~LilvEffect();
   LilvEffect(const LilvEffect&) = delete;
   LilvEffect& operator=(const LilvEffect&) = delete;
@@ -47,6 +87,23 @@ class LilvEffect {
 
   void activate() { lilv_instance_activate(instance_); }
   void deactivate() { lilv_instance_deactivate(instance_); }
+
+  // The transport from now on: every run sends, stamped at its frame, each
+  // entry whose sample (counted from now) falls within the run, in the
+  // order given.
+  void setTimeline(std::vector<TimedHostTime> timeline) {
+    timeline_ = std::move(timeline);
+    timelineStart_ = streamSample_;
+  }
+  // The next run's time port is these bytes as they are (an atom sequence,
+  // hostile or not), in a buffer of exactly their size, instead of the
+  // timeline's.
+  void sendRawSequence(const std::vector<uint64_t>& words) { raw_ = std::vector<uint64_t>(words.begin(), words.end()); }
+  // The host's URID map, to build atoms with.
+  UridMap& urids() { return *urids_; }
+  // Samples run so far.
+  uint64_t streamSample() const { return streamSample_; }
+
   // One run over the given buffers (inputs() inputs, two outputs); they may
   // be the same memory.
   void runBlock(float* const* in, float* const* out, uint32_t frames);
@@ -65,6 +122,15 @@ class LilvEffect {
   std::vector<float> controls_;
   int32_t inputs_ = 0;
   std::vector<uint32_t> audioIn_, audioOut_;
+  // The time port.
+  void writeTimeline(uint32_t frames);
+  std::unique_ptr<UridMap> urids_;  // its address is the feature's handle
+  int64_t timePort_ = -1;
+  std::vector<uint64_t> sequence_;  // the port's buffer, 8-byte aligned
+  std::vector<TimedHostTime> timeline_;
+  std::vector<uint64_t> raw_;
+  uint64_t streamSample_ = 0;
+  uint64_t timelineStart_ = 0;
 };
 
 }  // namespace gyrelle::testing

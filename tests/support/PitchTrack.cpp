@@ -68,58 +68,40 @@ std::vector<PitchPoint> trackPitch(const std::vector<float>& signal, double samp
   return track;
 }
 
-SawtoothJumps sawtoothJumps(const std::vector<PitchPoint>& track, double jumpSemitones, double holdSeconds) {
-  SawtoothJumps result;
-  struct Step {
-    double seconds;
-    bool down;
-  };
-  std::vector<Step> steps;
-  int downs = 0;
-  for (size_t i = 0; i + 1 < track.size(); ++i) {
-    const double step = semitones(track[i].hz, track[i + 1].hz);
-    if (!(std::fabs(step) > jumpSemitones)) continue;
-    steps.push_back({0.5 * (track[i].seconds + track[i + 1].seconds), step < 0.0});
-    downs += step < 0.0 ? 1 : -1;
+std::vector<CyclePoint> cycleTrack(const std::vector<PitchPoint>& track, double stepSemitones, double referenceHz) {
+  std::vector<CyclePoint> cycles;
+  for (const PitchPoint& p : track) {
+    const double steps = semitones(referenceHz, p.hz) / stepSemitones;
+    double phase = steps - std::floor(steps);
+    if (!cycles.empty()) phase += std::round(cycles.back().cycles - phase);
+    cycles.push_back({p.seconds, phase});
   }
-  if (steps.empty()) return result;
-  result.direction = downs >= 0 ? 1 : -1;
-  const bool down = result.direction > 0;
-  double clusterStart = 0.0, clusterEnd = -1e300;
-  for (const Step& step : steps) {
-    if (step.down != down) continue;
-    if (step.seconds - clusterEnd > holdSeconds) {
-      if (clusterEnd > -1e300) result.seconds.push_back(0.5 * (clusterStart + clusterEnd));
-      clusterStart = step.seconds;
-    }
-    clusterEnd = step.seconds;
-  }
-  result.seconds.push_back(0.5 * (clusterStart + clusterEnd));
-  const size_t n = result.seconds.size();
-  if (n < 2) return result;
+  return cycles;
+}
 
-  // Each jump's number from the typical spacing, so that a jump the track
-  // missed leaves a gap rather than shifting every later number.
-  std::vector<double> spacing;
-  for (size_t i = 1; i < n; ++i) spacing.push_back(result.seconds[i] - result.seconds[i - 1]);
-  std::nth_element(spacing.begin(), spacing.begin() + long(spacing.size() / 2), spacing.end());
-  const double typical = spacing[spacing.size() / 2];
-  std::vector<double> number(n);
-  for (size_t i = 0; i < n; ++i) number[i] = std::round((result.seconds[i] - result.seconds[0]) / typical);
-  double meanK = 0.0, meanT = 0.0;
-  for (size_t i = 0; i < n; ++i) meanK += number[i] / double(n), meanT += result.seconds[i] / double(n);
-  double kk = 0.0, kt = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    kk += (number[i] - meanK) * (number[i] - meanK);
-    kt += (number[i] - meanK) * (result.seconds[i] - meanT);
+CycleFit fitCycle(const std::vector<CyclePoint>& points) {
+  CycleFit fit;
+  const double n = double(points.size());
+  if (points.size() < 2) return fit;
+  double meanT = 0.0, meanC = 0.0;
+  for (const CyclePoint& p : points) meanT += p.seconds / n, meanC += p.cycles / n;
+  double tt = 0.0, tc = 0.0;
+  for (const CyclePoint& p : points) {
+    tt += (p.seconds - meanT) * (p.seconds - meanT);
+    tc += (p.seconds - meanT) * (p.cycles - meanC);
   }
-  if (!(kk > 0.0)) return result;
-  result.period = kt / kk;
-  for (size_t i = 0; i < n; ++i) {
-    const double fitted = meanT + result.period * (number[i] - meanK);
-    result.worstDeviation = std::max(result.worstDeviation, std::fabs(result.seconds[i] - fitted));
-  }
-  return result;
+  if (!(tt > 0.0)) return fit;
+  fit.cyclesPerSecond = tc / tt;
+  fit.offset = meanC - fit.cyclesPerSecond * meanT;
+  fit.period = fit.cyclesPerSecond != 0.0 ? 1.0 / std::fabs(fit.cyclesPerSecond) : 0.0;
+  for (const CyclePoint& p : points) fit.worstResidual = std::max(fit.worstResidual, std::fabs(p.cycles - fit.cyclesAt(p.seconds)));
+  return fit;
+}
+
+double phaseDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  const double turn = d - std::floor(d);
+  return std::min(turn, 1.0 - turn);
 }
 
 }  // namespace gyrelle::testing

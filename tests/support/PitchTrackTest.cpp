@@ -1,7 +1,7 @@
 // The pitch tracker against signals made here with a known cycle: two
 // sines whose pitches climb (or fall) through the range, faded in and out
 // as the effect's grooves are, so the loudest one draws a sawtooth of the
-// chosen period.
+// chosen period; and a steady sine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,15 +38,15 @@ TEST(PitchTrack, FindsTheCycleOfRisingAndFallingGrooves) {
     SCOPED_TRACE(period);
     const auto track = trackPitch(turningGrooves(period, 4.0 * std::fabs(period) + 0.5), kRate, 300.0, 4000.0);
     ASSERT_FALSE(track.empty());
-    const SawtoothJumps jumps = sawtoothJumps(track, 6.0);
-    EXPECT_EQ(jumps.direction, period > 0 ? 1 : -1);
-    EXPECT_GE(jumps.seconds.size(), 4u);
-    EXPECT_NEAR(jumps.period, std::fabs(period), 0.001);
-    EXPECT_LT(jumps.worstDeviation, 0.003);
+    const CycleFit fit = fitCycle(cycleTrack(track, 12.0));
+    EXPECT_NEAR(fit.cyclesPerSecond, 1.0 / period, 0.0005);
+    EXPECT_LT(phaseDistance(fit.cyclesAt(0.25), 0.25 / period), 0.01);  // phase 0 at the start: 1000 Hz
+    EXPECT_NEAR(fit.period, std::fabs(period), 0.001);
+    EXPECT_LT(fit.worstResidual, 0.02);
   }
 }
 
-TEST(PitchTrack, ASteadySineHasOnePitchAndNoJumps) {
+TEST(PitchTrack, ASteadySineHasOnePitchAndAStandingCycle) {
   std::vector<float> tone(20000, 0.0f);  // silence first
   for (size_t n = 0; n < 48000; ++n) tone.push_back(float(0.3 * std::sin(2.0 * kPi * 441.0 * double(n) / kRate)));
   const auto track = trackPitch(tone, kRate, 100.0, 2000.0);
@@ -58,9 +58,9 @@ TEST(PitchTrack, ASteadySineHasOnePitchAndNoJumps) {
   }
   ASSERT_GT(steady.size(), 300u);
   for (const PitchPoint& p : steady) EXPECT_NEAR(p.hz, 441.0, 0.5);
-  const SawtoothJumps jumps = sawtoothJumps(steady, 0.1);
-  EXPECT_EQ(jumps.direction, 0);
-  EXPECT_EQ(jumps.period, 0.0);
+  const CycleFit fit = fitCycle(cycleTrack(steady, 12.0));
+  EXPECT_NEAR(fit.cyclesPerSecond, 0.0, 1e-4);
+  EXPECT_LT(fit.worstResidual, 1e-3);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ std::string port(const std::vector<std::string>& statements) {
 
 std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
 
-std::string controlPort(const ParameterInfo& p) {
+std::string controlPort(const ParameterInfo& p, int32_t channels) {
   std::vector<std::string> s = {
       "a lv2:InputPort , lv2:ControlPort",
-      "lv2:index " + std::to_string(p.index),
+      "lv2:index " + std::to_string(parameterPort(p.index, channels)),
       "lv2:symbol " + quoted(p.symbol),
       "lv2:name " + quoted(p.name),
       "rdfs:comment " + quoted(p.description),
@@ -119,6 +119,20 @@ std::string audioPort(bool input, uint32_t index, const char* symbol, const char
   });
 }
 
+// The host's transport; hosts that connect nothing leave the effect without a position.
+std::string timePortTurtle(int32_t channels) {
+  return port({
+      "a lv2:InputPort , atom:AtomPort",
+      "lv2:index " + std::to_string(timePort(channels)),
+      "lv2:symbol " + quoted(kTimePortSymbol),
+      "lv2:name \"Time\"",
+      "rdfs:comment \"The host's transport (time:Position), which Song and Tempo motion follow.\"",
+      "atom:bufferType atom:Sequence",
+      "atom:supports time:Position",
+      "lv2:portProperty lv2:connectionOptional",
+  });
+}
+
 std::string presetUri(const TurtlePlugin& plugin, const FactoryPreset& preset) {
   return "<" + plugin.uri + ":preset:" + preset.slug + ">";
 }
@@ -127,7 +141,7 @@ std::string presetUri(const TurtlePlugin& plugin, const FactoryPreset& preset) {
 
 std::string portsTurtle(int32_t channels) {
   std::string text;
-  for (int32_t k = 0; k < kNumParams; ++k) text += controlPort(kParameterTable[k]) + " , ";
+  for (int32_t k = 0; k < kNumParams; ++k) text += controlPort(kParameterTable[k], channels) + " , ";
   text += latencyPort() + " , " + groovePhasePort();
   uint32_t index = kFirstAudioPort;
   if (channels == 1) {
@@ -138,7 +152,9 @@ std::string portsTurtle(int32_t channels) {
   }
   text += " , " + audioPort(false, index++, "out_l", "Out Left");
   text += " , " + audioPort(false, index++, "out_r", "Out Right");
-  return text;
+  // Added after the ports sessions already know, which keep their indices.
+  for (int32_t k = kNumParams; k < kNumEffectParams; ++k) text += " , " + controlPort(kParameterTable[k], channels);
+  return text + " , " + timePortTurtle(channels);
 }
 
 std::string presetsTurtle(const TurtlePlugin& plugin) {
@@ -176,7 +192,7 @@ std::string portNotificationsTurtle(const std::vector<TurtlePlugin>& plugins) {
   std::string text;
   for (const TurtlePlugin& plugin : plugins) {
     std::vector<const char*> symbols;
-    for (int32_t k = 0; k < kNumParams; ++k) symbols.push_back(kParameterTable[k].symbol);
+    for (int32_t k = 0; k < kNumEffectParams; ++k) symbols.push_back(kParameterTable[k].symbol);
     symbols.push_back(kGroovePhaseSymbol);
     for (const char* symbol : symbols) {
       if (!text.empty()) text += " , ";

@@ -15,8 +15,9 @@ struct TurtlePlugin {
   std::string presetsFile;  // the bundle's file of its presets: "presets-mono.ttl"
 };
 
-// Every port of the plug-in with `channels` inputs in index order (controls, latency,
-// groove phase, audio inputs, the two outputs): the body of its lv2:port list.
+// Every port of the plug-in with `channels` inputs in index order (the nine
+// controls, latency, groove phase, audio inputs, the two outputs, the later
+// controls, the time port): the body of its lv2:port list.
 std::string portsTurtle(int32_t channels);
 // Every factory preset of `plugin`, each with all its settings.
 std::string presetsTurtle(const TurtlePlugin& plugin);

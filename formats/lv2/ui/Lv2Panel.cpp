@@ -12,7 +12,7 @@ namespace gyrelle::lv2 {
 
 namespace {
 
-bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+bool isParameter(int32_t index) { return index >= 0 && index < kNumEffectParams; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ Lv2Panel::Lv2Panel(const Lv2UiHost& host)
     : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this),
       scalePolicy_(HostSizing::kHostIsTold, [this](PanelPixelSize size) { tellSize(size); }) {
   // Until the host's first port events, the ports hold their defaults.
-  for (int32_t k = 0; k < kNumParams; ++k) values_[k] = kParameterTable[k].defaultValue;
+  for (int32_t k = 0; k < kNumEffectParams; ++k) values_[k] = kParameterTable[k].defaultValue;
   if (host_.scale > 0.0f) scalePolicy_.setHostScale(host_.scale);
 }
 
@@ -70,10 +70,10 @@ void Lv2Panel::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, co
     phase_ = portValue;
     return;
   }
-  if (port >= kControlPorts) return;
-  const float value = valueFromPlain(int32_t(port), portValue);
+  const int32_t index = portParameter(port, host_.channels);
+  if (index < 0) return;
+  const float value = valueFromPlain(index, portValue);
   if (std::isnan(value)) return;
-  const int32_t index = int32_t(port);
   values_[index] = value;
   panel_.parameterChanged(index, value);
 }
@@ -87,7 +87,7 @@ float Lv2Panel::parameterValue(int32_t index) const { return isParameter(index) 
 
 void Lv2Panel::beginEdit(int32_t index) {
   if (!isParameter(index) || host_.touch == nullptr || host_.touch->touch == nullptr) return;
-  host_.touch->touch(host_.touch->handle, uint32_t(index), true);
+  host_.touch->touch(host_.touch->handle, parameterPort(index, host_.channels), true);
 }
 
 void Lv2Panel::performEdit(int32_t index, float value) {
@@ -95,13 +95,15 @@ void Lv2Panel::performEdit(int32_t index, float value) {
   const float portValue = plainFromValue(index, value);
   // The panel shows what the port now holds, as the DSP will read it.
   values_[index] = valueFromPlain(index, portValue);
-  if (host_.write != nullptr) host_.write(host_.controller, uint32_t(index), sizeof portValue, 0, &portValue);
+  if (host_.write != nullptr) {
+    host_.write(host_.controller, parameterPort(index, host_.channels), sizeof portValue, 0, &portValue);
+  }
   panel_.parameterChanged(index, values_[index]);
 }
 
 void Lv2Panel::endEdit(int32_t index) {
   if (!isParameter(index) || host_.touch == nullptr || host_.touch->touch == nullptr) return;
-  host_.touch->touch(host_.touch->handle, uint32_t(index), false);
+  host_.touch->touch(host_.touch->handle, parameterPort(index, host_.channels), false);
 }
 
 GrooveDisplayState Lv2Panel::grooveDisplayState() const {

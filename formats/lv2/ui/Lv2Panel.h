@@ -33,6 +33,7 @@ namespace gyrelle::lv2 {
 struct Lv2UiHost {
   LV2UI_Write_Function write = nullptr;
   LV2UI_Controller controller = nullptr;
+  int32_t channels = 2;                   // the plug-in's inputs, which place its later ports
   const LV2UI_Touch* touch = nullptr;    // may be null
   const LV2UI_Resize* resize = nullptr;  // may be null
   float scale = 0.0f;                     // the host's ui:scaleFactor at instantiation; 0 when it gave none
@@ -82,7 +83,7 @@ class Lv2Panel : public PanelControls {
   void tellSize(PanelPixelSize size);
 
   Lv2UiHost host_;
-  float values_[kNumParams];  // what the ports hold, as parameter values 0..1
+  float values_[kNumEffectParams];  // what the ports hold, as parameter values 0..1, by parameter index
   float phase_;                // the phase output port's last value
   PanelEditor panel_;
   HostScalePolicy scalePolicy_;  // attached to panel_ from open on

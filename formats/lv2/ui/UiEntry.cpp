@@ -32,14 +32,20 @@ bool hasFeature(const LV2_Feature* const* features, const char* uri) {
   return false;
 }
 
-bool isOurPlugin(const char* uri) {
-  return uri != nullptr && (std::strcmp(uri, kMonoUri) == 0 || std::strcmp(uri, kStereoUri) == 0);
+// The inputs of the plug-in `uri` names; 0 for none of ours.
+int32_t pluginChannels(const char* uri) {
+  if (uri == nullptr) return 0;
+  for (const Lv2Build& build : kBuilds) {
+    if (std::strcmp(uri, build.uri) == 0) return build.channels;
+  }
+  return 0;
 }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
-  if (!isOurPlugin(pluginUri) || write == nullptr || widget == nullptr) return nullptr;
+  const int32_t channels = pluginChannels(pluginUri);
+  if (channels == 0 || write == nullptr || widget == nullptr) return nullptr;
   // Embedded only: the panel is a child of the host's window. A parent of 0 is none.
   if (!hasFeature(features, LV2_UI__parent)) return nullptr;
   const uintptr_t parent = reinterpret_cast<uintptr_t>(featureData(features, LV2_UI__parent));
@@ -48,6 +54,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
   Lv2UiHost host;
   host.write = write;
   host.controller = controller;
+  host.channels = channels;
   host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
   host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
   // The scale comes as an option, whose key and type need the host's URID map.

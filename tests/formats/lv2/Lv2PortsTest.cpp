@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include <lv2/atom/atom.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
 #include "engine/ProductName.h"
 #include "tests/support/LilvHost.h"
 #include "tests/support/LoadedPlugin.h"
@@ -65,7 +69,8 @@ TEST_P(Lv2Ports, ThePluginIsWhatTheVstBuildIs) {
   LilvNode* name = lilv_plugin_get_name(plugin);
   EXPECT_STREQ(lilv_node_as_string(name), GetParam().name);
   lilv_node_free(name);
-  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 11u + uint32_t(GetParam().inputs) + 2u);
+  // Nine controls, two outputs, the audio ports, then the two later controls and the time port.
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 11u + uint32_t(GetParam().inputs) + 2u + 3u);
   LilvNodes* required = lilv_plugin_get_required_features(plugin);
   EXPECT_EQ(lilv_nodes_size(required), 0u);  // the simplest hosts run it
   lilv_nodes_free(required);
@@ -177,12 +182,84 @@ TEST_P(Lv2Ports, OutputsAndAudioPortsFollowTheControls) {
   EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, phase)), "groove_phase");
   EXPECT_TRUE(lilv_port_is_a(plugin, phase, output) && lilv_port_is_a(plugin, phase, control));
   EXPECT_TRUE(hasProperty(phase, kPortProps + "notOnGUI"));
-  const uint32_t ports = lilv_plugin_get_num_ports(plugin);
-  for (uint32_t i = 11; i < ports; ++i) {
+  const uint32_t audioEnd = 11u + uint32_t(GetParam().inputs) + 2u;
+  for (uint32_t i = 11; i < audioEnd; ++i) {
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
     EXPECT_TRUE(lilv_port_is_a(plugin, port, audio)) << i;
     EXPECT_EQ(lilv_port_is_a(plugin, port, output), i >= 11u + uint32_t(GetParam().inputs)) << i;
   }
+}
+
+// Motion Mode, Cycle Length and the time port come after the ports saved
+// sessions know, which keep their indices.
+TEST_P(Lv2Ports, TimelinePortsComeAfterTheAudioPorts) {
+  ASSERT_NE(plugin, nullptr);
+  const uint32_t first = 11u + uint32_t(GetParam().inputs) + 2u;
+  struct Choice {
+    const char* symbol;
+    const char* name;
+    float defaultValue;
+    std::vector<std::pair<int, const char*>> labels;  // some of the entries
+    size_t entries;
+  };
+  const Choice choices[] = {
+      {"motion_mode", "Motion Mode", 0, {{0, "Free"}, {1, "Song"}, {2, "Tempo"}}, 3},
+      {"cycle_length", "Cycle Length", 21, {{0, "1/16T \u2193"}, {12, "1 bar \u2193"}, {16, "16 bars \u2193"},
+                                            {17, "16 bars"}, {21, "1 bar"}, {26, "1/4"}, {33, "1/16T"}}, 34},
+  };
+  for (uint32_t k = 0; k < 2; ++k) {
+    const Choice& c = choices[k];
+    SCOPED_TRACE(c.symbol);
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, first + k);
+    ASSERT_NE(port, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), c.symbol);
+    LilvNode* name = lilv_port_get_name(plugin, port);
+    EXPECT_STREQ(lilv_node_as_string(name), c.name);
+    lilv_node_free(name);
+    EXPECT_TRUE(lilv_port_is_a(plugin, port, bundle.uri(LILV_URI_CONTROL_PORT)));
+    EXPECT_TRUE(lilv_port_is_a(plugin, port, bundle.uri(LILV_URI_INPUT_PORT)));
+    EXPECT_TRUE(hasProperty(port, kLv2 + "integer"));
+    EXPECT_TRUE(hasProperty(port, kLv2 + "enumeration"));
+    LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+    lilv_port_get_range(plugin, port, &def, &min, &max);
+    ASSERT_TRUE(def && min && max);
+    EXPECT_EQ(lilv_node_as_float(def), c.defaultValue);
+    EXPECT_EQ(lilv_node_as_float(min), 0.0f);
+    EXPECT_EQ(lilv_node_as_float(max), float(c.entries - 1));
+    lilv_node_free(def);
+    lilv_node_free(min);
+    lilv_node_free(max);
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
+    EXPECT_EQ(lilv_scale_points_size(points), c.entries);
+    std::vector<std::pair<int, std::string>> found;
+    LILV_FOREACH(scale_points, i, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, i);
+      found.emplace_back(int(lilv_node_as_float(lilv_scale_point_get_value(point))),
+                         lilv_node_as_string(lilv_scale_point_get_label(point)));
+    }
+    lilv_scale_points_free(points);
+    for (const auto& [value, label] : c.labels) {
+      EXPECT_EQ(std::count(found.begin(), found.end(), std::make_pair(value, std::string(label))), 1) << label;
+    }
+  }
+
+  const LilvPort* time = lilv_plugin_get_port_by_index(plugin, first + 2);
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), first + 3);
+  EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, time)), "time");
+  EXPECT_TRUE(lilv_port_is_a(plugin, time, bundle.uri(LILV_URI_INPUT_PORT)));
+  EXPECT_TRUE(lilv_port_is_a(plugin, time, bundle.uri(LV2_ATOM__AtomPort)));
+  EXPECT_TRUE(lilv_port_supports_event(plugin, time, bundle.uri(LV2_TIME__Position)));
+  LilvNodes* buffers = lilv_port_get_value(plugin, time, bundle.uri(LV2_ATOM__bufferType));
+  ASSERT_EQ(lilv_nodes_size(buffers), 1u);
+  EXPECT_STREQ(lilv_node_as_uri(lilv_nodes_get_first(buffers)), LV2_ATOM__Sequence);
+  lilv_nodes_free(buffers);
+  // A host may connect nothing there, and needs no URID map to run the effect.
+  EXPECT_TRUE(hasProperty(time, kLv2 + "connectionOptional"));
+  EXPECT_TRUE(lilv_plugin_has_feature(plugin, bundle.uri(LV2_URID__map)));
+  LilvNodes* required = lilv_plugin_get_required_features(plugin);
+  EXPECT_EQ(lilv_nodes_size(required), 0u);
+  lilv_nodes_free(required);
 }
 
 TEST_P(Lv2Ports, PresetsSetEveryControlWithinItsRange) {
