@@ -262,3 +262,58 @@ TEST(TimelineClock, ATransportStartInSongModeSoundsTheSameWhateverRanBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest second difference of `x` in [from, to): a click's steepness.
+// A 440 Hz sine shifted by up to an octave either way stays far below what
+// a step in the wave gives.
+float steepest(const std::vector<float>& x, size_t from, size_t to) {
+  float most = 0.0f;
+  for (size_t i = from + 2; i < to && i < x.size(); ++i) most = std::fmax(most, std::fabs(x[i] - 2 * x[i - 1] + x[i - 2]));
+  return most;
+}
+
+// A 440 Hz sine through moving grooves in Song mode, with one event after
+// `eventBlock` blocks: a jump of the song position by 1.37 s, or Speed
+// leaping from 0.9 (about +4 Hz) to 0.02 (about -18 Hz).
+std::vector<float> sineWithEvent(bool jump, int32_t eventBlock) {
+  GrooveProcessor processor(1);
+  processor.setSampleRate(kRate);
+  processor.writeParameter(kMotionMode, 0.5f);
+  processor.writeParameter(kSpeed, 0.9f);
+  processor.writeParameter(kWetOutLvl, 0.5f);
+  std::vector<float> out;
+  float input[256], left[256], right[256];
+  double seconds = 2.0;
+  for (int32_t b = 0; b < 3 * eventBlock; ++b) {
+    for (int i = 0; i < 256; ++i) input[i] = 0.5f * float(std::sin(2.0 * 3.141592653589793 * 440.0 * (b * 256 + i) / kRate));
+    float* in[2] = {input, nullptr};
+    float* outs[2] = {left, right};
+    if (b == eventBlock && jump) seconds += 1.37;
+    if (b == eventBlock && !jump) processor.writeParameter(kSpeed, 0.02f);
+    EXPECT_TRUE(processor.beginBlock());
+    processor.setTimeline(playingAt(seconds));
+    processor.processHeld(in, outs, 256);
+    processor.endBlock();
+    seconds += 256 / double(kRate);
+    out.insert(out.end(), left, left + 256);
+  }
+  return out;
+}
+
+TEST(TimelineClock, AJumpClicksNoMoreThanASpeedChange) {
+  constexpr int32_t kEvent = 40;
+  const size_t at = kEvent * 256;
+  const std::vector<float> jumped = sineWithEvent(true, kEvent);
+  const std::vector<float> sped = sineWithEvent(false, kEvent);
+  const float before = steepest(jumped, at - 4096, at);
+  const float jumpClick = steepest(jumped, at, at + 4096);
+  const float speedClick = steepest(sped, at, at + 4096);
+  // Measured here: 0.0027 before, 0.0031 after the jump, 0.0028 after the
+  // Speed change; a step in the wave would be a hundred times more.
+  EXPECT_LE(jumpClick, 1.25f * std::fmax(speedClick, before))
+      << "before " << before << ", after the jump " << jumpClick << ", after the Speed change " << speedClick;
+}
+
+}  // namespace
