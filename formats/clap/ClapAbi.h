@@ -180,7 +180,7 @@ struct ClapAudioBuffer {
   uint64_t constantMask;
 };
 
-struct ClapEventTransport;
+struct ClapEventTransport;  // ClapTransport.h
 
 struct ClapProcess {
   int64_t steadyTime;

@@ -6,6 +6,7 @@
 
 #include "formats/clap/ClapCalls.h"
 #include "formats/clap/ClapGui.h"
+#include "formats/clap/ClapTransport.h"
 #include "formats/common/StateRecord.h"
 
 namespace gyrelle::clap {
@@ -65,10 +66,14 @@ void ClapInstance::readEvents(const ClapInputEvents* in, uint32_t frames, common
   const uint32_t count = in->size(in);
   for (uint32_t k = 0; k < count; ++k) {
     const ClapEventHeader* header = in->get(in, k);
-    if (header == nullptr || header->spaceId != kCoreEventSpace || header->type != kEventParamValue ||
-        header->size < sizeof(ClapEventParamValue)) {
+    if (header == nullptr || header->spaceId != kCoreEventSpace) continue;
+    if (header->type == kEventTransport && header->size >= sizeof(ClapEventTransport)) {
+      ClapEventTransport transport;
+      std::memcpy(&transport, header, sizeof transport);
+      core_.addPosition(int32_t(header->time < frames ? header->time : frames), positionFromTransport(&transport));
       continue;
     }
+    if (header->type != kEventParamValue || header->size < sizeof(ClapEventParamValue)) continue;
     ClapEventParamValue event;
     std::memcpy(&event, header, sizeof event);
     const int32_t index = indexForId(event.paramId);
@@ -115,6 +120,8 @@ int32_t ClapInstance::process(const ClapProcess* process) {
   channelPointers(process->audioInputs, process->audioInputsCount, channels_, inputs);
   channelPointers(process->audioOutputs, process->audioOutputsCount, 2, outputs);
   core_.process(inputs, outputs, int32_t(frames), [&](common::ParameterChangeList& changes) {
+    // The block's transport, then any transport events within it.
+    core_.addPosition(0, positionFromTransport(process->transport));
     readEvents(process->inEvents, frames, changes);
     reportEdits(process->outEvents);
   });

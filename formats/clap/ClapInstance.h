@@ -69,7 +69,8 @@ class ClapInstance {
 
  private:
   // The reporting call (process or flush): host events into the change
-  // list, the panel's edits out to the host.
+  // list (and transport events into the core's positions), the panel's
+  // edits out to the host.
   void readEvents(const ClapInputEvents* in, uint32_t frames, common::ParameterChangeList& changes);
   void reportEdits(const ClapOutputEvents* out);
 

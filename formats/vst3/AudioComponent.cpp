@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/vst3/ContextPosition.h"
 #include "formats/vst3/ParameterList.h"
 #include "formats/vst3/PluginInstance.h"
 #include "formats/vst3/StateStream.h"
@@ -18,10 +19,6 @@ namespace {
 // counts.
 constexpr int32_t kMaxQueues = 4096;
 constexpr int32_t kMaxPointsPerQueue = 16384;
-
-// The ProcessContext fields process() reads (IProcessContextRequirements
-// bits): none, the effect follows no timeline.
-constexpr uint32_t kProcessContextNeeds = 0;
 
 bool isAudioMain(int32_t type, int32_t dir, int32_t index) {
   return type == kAudio && (dir == kInput || dir == kOutput) && index == 0;
@@ -231,6 +228,7 @@ tresult AudioComponent::process(ProcessData* data) {
   }
   effect.process(inputs, outputs, frames, [&](common::ParameterChangeList& changes) {
     collectChanges(data->inputParameterChanges, frames, changes);
+    effect.addPosition(0, positionFromContext(data->processContext, effect.processor().sampleRate()));
   });
   return kResultOk;
 }

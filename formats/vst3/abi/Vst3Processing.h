@@ -82,7 +82,8 @@ class IParameterChanges : public FUnknown {
 };
 
 // Event lists and the transport context come with a block; this effect has
-// no event buses and reads no context, so both stay opaque.
+// no event buses, so its lists stay opaque (the context is in
+// Vst3ProcessContext.h).
 class IEventList;
 struct ProcessContext;
 

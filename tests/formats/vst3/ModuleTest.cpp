@@ -112,11 +112,12 @@ TEST(Vst3Module, OneObjectAnswersEveryInterfaceItOffers) {
   EXPECT_NE(base, nullptr);
   auto* unknown = query<FUnknown>(effect.processor);
   EXPECT_EQ(unknown, static_cast<FUnknown*>(component));
-  // Hosts since 3.7 ask the processor which context fields it reads: none,
-  // so a host that sends no ProcessContext at all is served in full.
+  // Hosts since 3.7 ask the processor which context fields it reads: the
+  // transport state (bit 10), the position in quarter notes (bit 2), the
+  // tempo (bit 6) and the time signature (bit 7); nothing else.
   auto* requirements = query<IProcessContextRequirements>(effect.processor);
   ASSERT_NE(requirements, nullptr);
-  EXPECT_EQ(requirements->getProcessContextRequirements(), 0u);
+  EXPECT_EQ(requirements->getProcessContextRequirements(), (1u << 10) | (1u << 2) | (1u << 6) | (1u << 7));
   auto* again = query<IProcessContextRequirements>(effect.controller);
   EXPECT_EQ(again, requirements);
   if (again != nullptr) again->release();
