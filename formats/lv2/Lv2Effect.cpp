@@ -27,6 +27,8 @@ void Lv2Effect::connectPort(uint32_t index, void* location) {
     control[parameter] = static_cast<const float*>(location);
   } else if (index == timePort(channels)) {
     timeIn = static_cast<const LV2_Atom_Sequence*>(location);
+  } else if (index == timelineStatusPort(channels)) {
+    timelineStatus = static_cast<float*>(location);
   } else if (index == kLatencyPort) {
     latency = static_cast<float*>(location);
   } else if (index == kGroovePhasePort) {
@@ -68,6 +70,7 @@ void Lv2Effect::run(uint32_t frames) {
   time.passed(frames);
   if (latency != nullptr) *latency = static_cast<float>(kLatencyFrames);
   if (groovePhase != nullptr) *groovePhase = effect.processor().currentGroovePhase();
+  if (timelineStatus != nullptr) *timelineStatus = static_cast<float>(effect.processor().timelineStatus());
 }
 
 }  // namespace gyrelle::lv2

@@ -40,6 +40,7 @@ class Lv2Effect {
   const float* control[kNumEffectParams] = {};  // by parameter index
   float lastControl[kNumEffectParams];  // the port values last written to the effect
   const LV2_Atom_Sequence* timeIn = nullptr;  // the host's; only read
+  float* timelineStatus = nullptr;
   TimePort time;
   float* latency = nullptr;
   float* groovePhase = nullptr;

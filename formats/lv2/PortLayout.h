@@ -3,7 +3,8 @@
 // parameter index), then the two control outputs, then the audio ports,
 // then what came later, so that saved sessions keep their port indices:
 // the controls of the parameters beyond the nine (Motion Mode, Cycle
-// Length) and the time port, an atom input the host's transport arrives on.
+// Length), the time port, an atom input the host's transport arrives on,
+// and an output that tells what drives the grooves' cycle.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,9 @@ constexpr uint32_t firstLaterControlPort(int32_t channels) {
 }
 // The atom input of time:Position objects, after those controls.
 constexpr uint32_t timePort(int32_t channels) { return firstLaterControlPort(channels) + kLaterControlPorts; }
-constexpr uint32_t portCount(int32_t channels) { return timePort(channels) + 1; }
+// Output: the TimelineStatus (engine/TimelineClock.h) at the end of each run, 0 to 3.
+constexpr uint32_t timelineStatusPort(int32_t channels) { return timePort(channels) + 1; }
+constexpr uint32_t portCount(int32_t channels) { return timelineStatusPort(channels) + 1; }
 
 // The control port of parameter `index` (0 to kNumEffectParams - 1).
 constexpr uint32_t parameterPort(int32_t index, int32_t channels) {
@@ -43,6 +46,7 @@ constexpr int32_t portParameter(uint32_t port, int32_t channels) {
 }
 
 constexpr char kTimePortSymbol[] = "time";
+constexpr char kTimelineStatusSymbol[] = "timeline_status";
 
 // The plug-ins' URIs; the UI's is declared beside them. The bundle's
 // Turtle is written from these (formats/lv2/turtle).

@@ -15,7 +15,9 @@ namespace gyrelle::fuzz {
 namespace {
 
 // The ports as the bundle's Turtle declares them: nine controls, the latency
-// and groove phase outputs, then the audio inputs and the two outputs.
+// and groove phase outputs, then the audio inputs and the two outputs, then
+// Motion Mode and Cycle Length, the time port (an atom input) and the
+// timeline status output.
 constexpr uint32_t kControls = 9;
 constexpr uint32_t kLatencyPort = 9;
 constexpr uint32_t kPhasePort = 10;
@@ -23,6 +25,7 @@ constexpr uint32_t kFirstAudio = 11;
 constexpr uint32_t kGroovesPort = 1;
 constexpr float kLatencyFrames = 1024.0f;
 constexpr float kMostGrooves = 10.0f;
+constexpr float kLastTimelineStatus = 3.0f;
 
 struct ControlRange {
   float lowest, highest, fallback;
@@ -32,6 +35,9 @@ const ControlRange kRanges[kControls] = {
     {-20.0f, 20.0f, 0.297f}, {-1.0f, 1.0f, 0.0f},   {-1.0f, 1.0f, 0.0f},
     {10.0f, 90.0f, 50.0f},   {-90.0f, 1.58f, -90.0f}, {-90.0f, 1.58f, 0.0f},
 };
+// Motion Mode and Cycle Length hold their defaults (Free, one bar).
+const float kLaterFallbacks[2] = {0.0f, 21.0f};
+
 
 // Extension URIs a host asks any plug-in for; it offers none of them.
 const char* const kExtensions[] = {
@@ -79,7 +85,8 @@ Lv2Driver::~Lv2Driver() {
   descriptor.cleanup(instance);
 }
 
-uint32_t Lv2Driver::ports() const { return kFirstAudio + static_cast<uint32_t>(channels) + 2; }
+uint32_t Lv2Driver::laterControl() const { return kFirstAudio + static_cast<uint32_t>(channels) + 2; }
+uint32_t Lv2Driver::ports() const { return laterControl() + 4; }
 
 void Lv2Driver::connect(uint32_t port, void* location) { descriptor.connect_port(instance, port, location); }
 
@@ -92,8 +99,12 @@ void Lv2Driver::moveControl(uint32_t port, float value) {
 void Lv2Driver::reconnectOne(uint32_t port) {
   if (port < kControls) {
     moveControl(port, hostValue[port]);
-  } else if (port == kLatencyPort || port == kPhasePort) {
+  } else if (port == kLatencyPort || port == kPhasePort || port == laterControl() + 3) {
     moveControl(port, std::numeric_limits<float>::quiet_NaN());
+  } else if (port == laterControl() || port == laterControl() + 1) {
+    moveControl(port, kLaterFallbacks[port - laterControl()]);
+  } else if (port == laterControl() + 2) {
+    connect(port, timeSequence);
   } else if (port < ports()) {
     connect(port, decoy.data());  // the next block connects the run's buffer
   } else {
@@ -104,7 +115,7 @@ void Lv2Driver::reconnectOne(uint32_t port) {
 // Every port again, in an order drawn from `order`, as a host that rebuilds
 // its connections while the instance runs.
 void Lv2Driver::reconnectAll(uint64_t order) {
-  uint32_t sequence[16];
+  uint32_t sequence[kMostPorts];
   const uint32_t count = ports();
   for (uint32_t k = 0; k < count; ++k) sequence[k] = k;
   for (uint32_t k = count - 1; k > 0; --k) {
@@ -215,9 +226,12 @@ void Lv2Driver::runNothing(bool readsControls) {
   if (readsControls) {
     run(0);
   } else {
+    const uint32_t later[2] = {laterControl(), laterControl() + 1};
     for (uint32_t port = 0; port < kControls; ++port) connect(port, nullptr);
+    for (uint32_t port : later) connect(port, nullptr);
     descriptor.run(instance, 0);
     for (uint32_t port = 0; port < kControls; ++port) connect(port, controlCell[port].get());
+    for (uint32_t port : later) connect(port, controlCell[port].get());
   }
   for (uint32_t k = 0; k < audio; ++k) connect(kFirstAudio + k, decoy.data());
   for (int32_t i = 0; i < 64; ++i) {
@@ -251,6 +265,7 @@ void Lv2Driver::run(uint32_t frames) {
   for (float x : stranger) {
     if (x != 0.5f) fail("the plug-in wrote through a port it does not have");
   }
+  if (std::memcmp(timeSequence, kEmptySequence, sizeof timeSequence) != 0) fail("the plug-in wrote into its time port");
   // A run with frames takes on the groove count it read. A run of none may
   // leave a new count waiting for the next run with frames (however many
   // empty runs come first), and the phase in the range of the count before.
@@ -268,6 +283,11 @@ void Lv2Driver::run(uint32_t frames) {
   }
   if (controlCell[kLatencyPort] != nullptr && *controlCell[kLatencyPort] != kLatencyFrames) {
     fail("the latency output is not 1024", *controlCell[kLatencyPort]);
+  }
+  if (const float* status = controlCell[laterControl() + 3].get()) {
+    if (!(*status >= 0.0f && *status <= kLastTimelineStatus && *status == std::floor(*status))) {
+      fail("the timeline status output is not one of the statuses", *status);
+    }
   }
 }
 

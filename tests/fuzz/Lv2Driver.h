@@ -37,7 +37,9 @@ class Lv2Driver final : public SessionDriver {
   void finish() override;
 
  private:
+  // The ports' count, and the first after the audio ports (Motion Mode).
   uint32_t ports() const;
+  uint32_t laterControl() const;
   void connect(uint32_t port, void* location);
   // A fresh cell for a control port, holding `value`; the one before is freed.
   void moveControl(uint32_t port, float value);
@@ -54,17 +56,23 @@ class Lv2Driver final : public SessionDriver {
   LV2_Handle instance = nullptr;
   bool active = false;
   bool everActivated = false;
-  // One heap cell per control port (null: left unconnected), the value the
-  // host means for it and the one the plug-in last read.
-  std::unique_ptr<float> controlCell[11];
-  float hostValue[11] = {};
-  float readValue[11] = {};
+  // One heap cell per control port, by port index (null: left unconnected),
+  // and for the nine controls the value the host means and the one the
+  // plug-in last read.
+  static constexpr uint32_t kMostPorts = 20;
+  std::unique_ptr<float> controlCell[kMostPorts];
+  float hostValue[9] = {};
+  float readValue[9] = {};
   // The groove phase's bound for the count the last run with frames took on,
   // and the largest for the counts empty runs have read since.
   float countBound = 4.0f;
   float waitingBound = 0.0f;
   // Any port index the plug-in does not have is connected to this; nothing may write it.
   std::vector<float> stranger;
+  // The time port's sequence, an empty one with no type: the host offers no
+  // URID map, so there is nothing the plug-in can read in it. Nothing may write it.
+  static constexpr uint32_t kEmptySequence[4] = {8, 0, 0, 0};
+  uint32_t timeSequence[4] = {8, 0, 0, 0};
   // What the audio ports point at between blocks: the plug-in may only use
   // the buffers of the run it is given.
   std::vector<float> decoy;

@@ -11,13 +11,23 @@
 namespace gyrelle::fuzz {
 namespace {
 
-enum class Fault { kNone, kWrongLatency, kPhaseTooHigh, kWritesUnknownPort, kWritesOnEmptyRun, kOffersExtension };
+enum class Fault {
+  kNone,
+  kWrongLatency,
+  kPhaseTooHigh,
+  kWritesUnknownPort,
+  kWritesOnEmptyRun,
+  kOffersExtension,
+  kOddStatus,
+  kWritesTimePort
+};
 
 Fault fault = Fault::kNone;
 
-// Mono: both outputs are half the input; ports as the real plug-in's.
+// Mono: both outputs are half the input; ports as the real plug-in's (16 is
+// the time port, an atom input, 17 the timeline status).
 struct FakePlugin {
-  float* port[14] = {};
+  float* port[18] = {};
   float* unknown = nullptr;
 };
 
@@ -25,7 +35,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double, const char*, const LV2_Fea
 
 void connectPort(LV2_Handle handle, uint32_t index, void* location) {
   auto* plugin = static_cast<FakePlugin*>(handle);
-  if (index < 14) {
+  if (index < 18) {
     plugin->port[index] = static_cast<float*>(location);
   } else if (fault == Fault::kWritesUnknownPort) {
     plugin->unknown = static_cast<float*>(location);
@@ -43,6 +53,8 @@ void run(LV2_Handle handle, uint32_t frames) {
   if (plugin->unknown != nullptr) plugin->unknown[0] = 1.0f;
   if (p[9] != nullptr) *p[9] = fault == Fault::kWrongLatency ? 512.0f : 1024.0f;
   if (p[10] != nullptr) *p[10] = fault == Fault::kPhaseTooHigh ? 4.0f : 3.5f;  // four grooves: 0 up to 4
+  if (p[17] != nullptr) *p[17] = fault == Fault::kOddStatus ? 1.5f : 3.0f;
+  if (p[16] != nullptr && fault == Fault::kWritesTimePort) p[16][1] = 1.0f;
 }
 
 void nothing(LV2_Handle) {}
@@ -103,6 +115,8 @@ TEST(Lv2DriverChecks, EachStopsOnItsFault) {
       {Fault::kWritesUnknownPort, "wrote through a port it does not have"},
       {Fault::kWritesOnEmptyRun, "a run of no frames wrote"},
       {Fault::kOffersExtension, "extension_data offers an interface"},
+      {Fault::kOddStatus, "the timeline status output is not one of the statuses"},
+      {Fault::kWritesTimePort, "wrote into its time port"},
   };
   for (const auto& [f, message] : cases) EXPECT_DEATH(play(f), message);
 }

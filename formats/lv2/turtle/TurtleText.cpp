@@ -7,6 +7,7 @@
 #include "engine/EngineConstants.h"
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterTable.h"
+#include "engine/TimelineClock.h"
 #include "formats/lv2/PortLayout.h"
 
 namespace gyrelle::lv2 {
@@ -133,6 +134,31 @@ std::string timePortTurtle(int32_t channels) {
   });
 }
 
+// What TimelineStatus names, by its value.
+static_assert(static_cast<int32_t>(TimelineStatus::Free) == 0 && static_cast<int32_t>(TimelineStatus::Following) == 1 &&
+                  static_cast<int32_t>(TimelineStatus::Stopped) == 2 && static_cast<int32_t>(TimelineStatus::NoPosition) == 3,
+              "the status port's scale points");
+std::string timelineStatusPortTurtle(int32_t channels) {
+  const char* const names[] = {"Free", "Following", "Stopped", "No position"};
+  std::string points = "lv2:scalePoint ";
+  for (int32_t i = 0; i < 4; ++i) {
+    if (i > 0) points += " ,\n\t\t\t";
+    points += "[ rdfs:label " + quoted(names[i]) + " ; rdf:value " + std::to_string(i) + " ]";
+  }
+  return port({
+      "a lv2:OutputPort , lv2:ControlPort",
+      "lv2:index " + std::to_string(timelineStatusPort(channels)),
+      "lv2:symbol " + quoted(kTimelineStatusSymbol),
+      "lv2:name \"Timeline Status\"",
+      "rdfs:comment \"What drives the grooves' cycle at the end of each run: Free mode, the playing song, the "
+      "stopped song, or (Song or Tempo mode) no position from the host.\"",
+      "lv2:minimum 0",
+      "lv2:maximum 3",
+      "lv2:portProperty lv2:integer , lv2:enumeration",
+      points,
+  });
+}
+
 std::string presetUri(const TurtlePlugin& plugin, const FactoryPreset& preset) {
   return "<" + plugin.uri + ":preset:" + preset.slug + ">";
 }
@@ -154,7 +180,7 @@ std::string portsTurtle(int32_t channels) {
   text += " , " + audioPort(false, index++, "out_r", "Out Right");
   // Added after the ports sessions already know, which keep their indices.
   for (int32_t k = kNumParams; k < kNumEffectParams; ++k) text += " , " + controlPort(kParameterTable[k], channels);
-  return text + " , " + timePortTurtle(channels);
+  return text + " , " + timePortTurtle(channels) + " , " + timelineStatusPortTurtle(channels);
 }
 
 std::string presetsTurtle(const TurtlePlugin& plugin) {
@@ -194,6 +220,7 @@ std::string portNotificationsTurtle(const std::vector<TurtlePlugin>& plugins) {
     std::vector<const char*> symbols;
     for (int32_t k = 0; k < kNumEffectParams; ++k) symbols.push_back(kParameterTable[k].symbol);
     symbols.push_back(kGroovePhaseSymbol);
+    symbols.push_back(kTimelineStatusSymbol);
     for (const char* symbol : symbols) {
       if (!text.empty()) text += " , ";
       text += "[\n\t\tui:plugin <" + plugin.uri + "> ;\n\t\tlv2:symbol " + quoted(symbol) +

@@ -17,13 +17,14 @@ struct TurtlePlugin {
 
 // Every port of the plug-in with `channels` inputs in index order (the nine
 // controls, latency, groove phase, audio inputs, the two outputs, the later
-// controls, the time port): the body of its lv2:port list.
+// controls, the time port, the timeline status): the body of its lv2:port list.
 std::string portsTurtle(int32_t channels);
 // Every factory preset of `plugin`, each with all its settings.
 std::string presetsTurtle(const TurtlePlugin& plugin);
 // The manifest's entry of every preset of every plug-in.
 std::string presetEntriesTurtle(const std::vector<TurtlePlugin>& plugins);
-// The UI's port notifications: every control and the groove phase of every plug-in.
+// The UI's port notifications: every control, the groove phase and the
+// timeline status of every plug-in.
 std::string portNotificationsTurtle(const std::vector<TurtlePlugin>& plugins);
 
 }  // namespace gyrelle::lv2

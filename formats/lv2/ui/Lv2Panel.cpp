@@ -70,6 +70,12 @@ void Lv2Panel::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, co
     phase_ = portValue;
     return;
   }
+  if (port == timelineStatusPort(host_.channels)) {
+    if (portValue >= 0.0f && portValue <= float(TimelineStatus::NoPosition)) {
+      status_ = static_cast<TimelineStatus>(static_cast<int32_t>(portValue));
+    }
+    return;
+  }
   const int32_t index = portParameter(port, host_.channels);
   if (index < 0) return;
   const float value = valueFromPlain(index, portValue);

@@ -26,6 +26,7 @@
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
 #include "engine/EngineConstants.h"
+#include "engine/TimelineClock.h"
 
 namespace gyrelle::lv2 {
 
@@ -73,6 +74,8 @@ class Lv2Panel : public PanelControls {
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
+  // What drives the grooves' cycle, as the status output port last said.
+  TimelineStatus timelineStatus() const { return status_; }
   // The panel's idle; an LV2 host needs nothing else to stay serviced.
   void trackingIdle() override { panel_.editorIdle(); }
 
@@ -85,6 +88,7 @@ class Lv2Panel : public PanelControls {
   Lv2UiHost host_;
   float values_[kNumEffectParams];  // what the ports hold, as parameter values 0..1, by parameter index
   float phase_;                // the phase output port's last value
+  TimelineStatus status_ = TimelineStatus::Free;  // the status output port's last value
   PanelEditor panel_;
   HostScalePolicy scalePolicy_;  // attached to panel_ from open on
 };

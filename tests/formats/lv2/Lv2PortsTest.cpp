@@ -69,8 +69,8 @@ TEST_P(Lv2Ports, ThePluginIsWhatTheVstBuildIs) {
   LilvNode* name = lilv_plugin_get_name(plugin);
   EXPECT_STREQ(lilv_node_as_string(name), GetParam().name);
   lilv_node_free(name);
-  // Nine controls, two outputs, the audio ports, then the two later controls and the time port.
-  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 11u + uint32_t(GetParam().inputs) + 2u + 3u);
+  // Nine controls, two outputs, the audio ports, then the two later controls, the time port and the status.
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 11u + uint32_t(GetParam().inputs) + 2u + 4u);
   LilvNodes* required = lilv_plugin_get_required_features(plugin);
   EXPECT_EQ(lilv_nodes_size(required), 0u);  // the simplest hosts run it
   lilv_nodes_free(required);
@@ -190,8 +190,8 @@ TEST_P(Lv2Ports, OutputsAndAudioPortsFollowTheControls) {
   }
 }
 
-// Motion Mode, Cycle Length and the time port come after the ports saved
-// sessions know, which keep their indices.
+// Motion Mode, Cycle Length, the time port and the timeline status come
+// after the ports saved sessions know, which keep their indices.
 TEST_P(Lv2Ports, TimelinePortsComeAfterTheAudioPorts) {
   ASSERT_NE(plugin, nullptr);
   const uint32_t first = 11u + uint32_t(GetParam().inputs) + 2u;
@@ -245,7 +245,7 @@ TEST_P(Lv2Ports, TimelinePortsComeAfterTheAudioPorts) {
 
   const LilvPort* time = lilv_plugin_get_port_by_index(plugin, first + 2);
   ASSERT_NE(time, nullptr);
-  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), first + 3);
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), first + 4);
   EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, time)), "time");
   EXPECT_TRUE(lilv_port_is_a(plugin, time, bundle.uri(LILV_URI_INPUT_PORT)));
   EXPECT_TRUE(lilv_port_is_a(plugin, time, bundle.uri(LV2_ATOM__AtomPort)));
@@ -260,6 +260,21 @@ TEST_P(Lv2Ports, TimelinePortsComeAfterTheAudioPorts) {
   LilvNodes* required = lilv_plugin_get_required_features(plugin);
   EXPECT_EQ(lilv_nodes_size(required), 0u);
   lilv_nodes_free(required);
+
+  const LilvPort* status = lilv_plugin_get_port_by_index(plugin, first + 3);
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, status)), "timeline_status");
+  EXPECT_TRUE(lilv_port_is_a(plugin, status, bundle.uri(LILV_URI_OUTPUT_PORT)));
+  EXPECT_TRUE(lilv_port_is_a(plugin, status, bundle.uri(LILV_URI_CONTROL_PORT)));
+  LilvScalePoints* points = lilv_port_get_scale_points(plugin, status);
+  std::vector<std::string> labels(4);
+  LILV_FOREACH(scale_points, i, points) {
+    const LilvScalePoint* point = lilv_scale_points_get(points, i);
+    const int value = int(lilv_node_as_float(lilv_scale_point_get_value(point)));
+    if (value >= 0 && value < 4) labels[size_t(value)] = lilv_node_as_string(lilv_scale_point_get_label(point));
+  }
+  lilv_scale_points_free(points);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Free", "Following", "Stopped", "No position"}));
 }
 
 TEST_P(Lv2Ports, PresetsSetEveryControlWithinItsRange) {

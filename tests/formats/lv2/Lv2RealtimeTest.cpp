@@ -82,6 +82,7 @@ struct Lv2Ports {
   }
   float controls[11] = {2, 4, 24, 0.3f, 0, 0, 50, -90, 0, 0, 0};
   float later[2] = {1, 21};  // Song mode, one bar
+  float status = -1;         // the timeline status output
   std::vector<float> in, left, right;
   std::vector<uint64_t> time[2];  // a sound transport, and one with a lying event
 };
@@ -133,8 +134,10 @@ TEST_P(Lv2RealtimeSafety, RunAllocatesLocksAndCallsTheKernelNever) {
   for (uint32_t k = 0; k < 11; ++k) descriptor->connect_port(handle, k, &ports.controls[k]);
   const uint32_t inputs = GetParam() + 1;
   for (uint32_t k = 0; k < 2; ++k) descriptor->connect_port(handle, 13 + inputs + k, &ports.later[k]);
+  descriptor->connect_port(handle, 13 + inputs + 3, &ports.status);
   descriptor->activate(handle);
   EXPECT_EQ(audioThreadFindings([&] { lv2AudioWork(descriptor, handle, ports, inputs); }), "");
+  EXPECT_TRUE(ports.status >= 0.0f && ports.status <= 3.0f) << ports.status;
   descriptor->deactivate(handle);
   descriptor->cleanup(handle);
   dlclose(library);

@@ -244,6 +244,33 @@ TEST_P(Lv2Timeline, WithoutAPositionEveryModeRunsFree) {
   }
 }
 
+// The status output says what drives the cycle at the end of each run.
+TEST_P(Lv2Timeline, TheStatusPortTellsWhatDrivesTheCycle) {
+  struct Case {
+    const char* name;
+    float mode;
+    LilvHostOptions options;
+    std::vector<TimedHostTime> timeline;
+    float status;  // 0 Free, 1 Following, 2 Stopped, 3 No position
+  };
+  const Case cases[] = {
+      {"Free, playing", kFree, {}, {{0, transport(0, true)}}, 0},
+      {"Song, playing", kSong, {}, {{0, transport(0, true)}}, 1},
+      {"Tempo, stopped", kTempo, {}, {{0, transport(0, false)}}, 2},
+      {"Song, no position sent", kSong, {}, {}, 3},
+      {"Tempo, no urid:map", kTempo, {false, true}, {{0, transport(0, true)}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LilvEffect effect(bundle, GetParam(), kRate, c.options);
+    moveGrooves(effect, c.mode);
+    effect.activate();
+    effect.setTimeline(c.timeline);
+    effect.run(fixtureSignal(effect.inputs(), 4096), 512);
+    EXPECT_EQ(effect.control(effect.portIndex("timeline_status")), c.status);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, Lv2Timeline, ::testing::Values(kMono, kStereo),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.index == 0 ? "Mono" : "Stereo");

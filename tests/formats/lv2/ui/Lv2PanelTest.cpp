@@ -34,10 +34,11 @@ class Lv2PanelTest : public ::testing::Test {
     usePanelPlatformForTesting(nullptr);
   }
 
-  void open(bool withTouch = true) {
+  void open(bool withTouch = true, int32_t channels = 2) {
     Lv2UiHost services;
     services.write = &RecordingUiHost::write;
     services.controller = &host;
+    services.channels = channels;
     services.touch = withTouch ? &host.touch : nullptr;
     services.resize = &host.resize;
     panel = new Lv2Panel(services);
@@ -207,6 +208,44 @@ TEST_F(Lv2PanelTest, TheGrooveDisplayFollowsThePhasePort) {
   EXPECT_EQ(s.grooveCount, 2);
   EXPECT_GE(s.phase, 0.0f);
   EXPECT_LT(s.phase, 2.0f);
+}
+
+// Motion Mode, Cycle Length and the timeline status sit after the audio
+// ports, whose number the plug-in's build gives: the mono build's ports 14
+// to 17, the stereo build's 15 to 18.
+TEST_F(Lv2PanelTest, TheTimelinePortsFollowTheBuildsAudioPorts) {
+  for (int32_t channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    delete panel;
+    panel = nullptr;
+    host.events.clear();
+    open(true, channels);
+    const uint32_t mode = channels == 1 ? 14 : 15, length = mode + 1, status = mode + 3;
+    portEvent(mode - 1, 2.0f);  // an audio output: nothing
+    EXPECT_EQ(panel->parameterValue(9), 0.0f);
+    portEvent(mode, 2.0f);  // Tempo
+    EXPECT_EQ(panel->parameterValue(9), 1.0f);
+    portEvent(length, 12.0f);  // "1 bar" falling
+    EXPECT_NEAR(panel->parameterValue(10), 12.0f / 33.0f, 1e-6);
+    EXPECT_TRUE(host.events.empty());
+
+    EXPECT_EQ(panel->timelineStatus(), TimelineStatus::Free);
+    portEvent(status, 3.0f);
+    EXPECT_EQ(panel->timelineStatus(), TimelineStatus::NoPosition);
+    for (float odd : {4.0f, -1.0f, float(NAN)}) portEvent(status, odd);
+    EXPECT_EQ(panel->timelineStatus(), TimelineStatus::NoPosition);
+    portEvent(status, 1.0f);
+    EXPECT_EQ(panel->timelineStatus(), TimelineStatus::Following);
+
+    // An edit goes to the build's own port, in entries.
+    panel->beginEdit(9);
+    panel->performEdit(9, 0.5f);  // Song
+    panel->endEdit(9);
+    EXPECT_EQ(host.writesTo(mode), std::vector<float>{1.0f});
+    EXPECT_TRUE(host.bracketed(mode));
+    panel->performEdit(10, 1.0f);
+    EXPECT_EQ(host.writesTo(length), std::vector<float>{33.0f});
+  }
 }
 
 TEST_F(Lv2PanelTest, IdleAnswersOneOnceTheWindowIsGone) {
