@@ -53,8 +53,7 @@ TimePort::TimePort(const LV2_URID_Map* map) {
   urids_ = u;
 }
 
-void TimePort::read(const LV2_Atom_Sequence* sequence, uint32_t frames, double sampleRate,
-                    common::EffectCore& core) {
+void TimePort::read(const LV2_Atom_Sequence* sequence, uint32_t frames, double sampleRate, common::EffectCore& core) {
   if (sequence == nullptr || !mapped()) return;
   const LV2_Atom header = readAt<LV2_Atom>(reinterpret_cast<const uint8_t*>(sequence));
   if (header.type != urids_.sequence || header.size < sizeof(LV2_Atom_Sequence_Body)) return;
@@ -81,8 +80,8 @@ void TimePort::read(const LV2_Atom_Sequence* sequence, uint32_t frames, double s
 
 void TimePort::readObject(const uint8_t* body, uint32_t size, int64_t at, double sampleRate) {
   moveTo(at, sampleRate);
-  const LV2_URID keys[kFieldCount] = {urids_.frame,   urids_.speed,       urids_.bar,           urids_.barBeat,
-                                      urids_.beatsPerBar, urids_.beatUnit, urids_.beatsPerMinute};
+  const LV2_URID keys[kFieldCount] = {urids_.frame,       urids_.speed,    urids_.bar,           urids_.barBeat,
+                                      urids_.beatsPerBar, urids_.beatUnit, urids_.beatsPerMinute};  // by Field
   uint64_t offset = sizeof(LV2_Atom_Object_Body);
   while (offset + sizeof(LV2_Atom_Property_Body) <= size) {
     const LV2_Atom_Property_Body property = readAt<LV2_Atom_Property_Body>(body + offset);
@@ -123,7 +122,9 @@ void TimePort::moveTo(int64_t at, double sampleRate) {
   if (!known_[kSpeed] || value_[kSpeed] == 0.0 || elapsed == 0.0) return;
   const double played = elapsed * value_[kSpeed];
   if (known_[kFrame]) value_[kFrame] += played;
-  if (known_[kBarBeat] && known_[kBeatsPerMinute]) value_[kBarBeat] += played / sampleRate * value_[kBeatsPerMinute] / 60.0;
+  if (known_[kBarBeat] && known_[kBeatsPerMinute]) {
+    value_[kBarBeat] += played / sampleRate * value_[kBeatsPerMinute] / 60.0;
+  }
 }
 
 TimelinePosition TimePort::position(double sampleRate) const {

@@ -106,9 +106,11 @@ int main(int argc, char** argv) {
         if (p.seconds > kSettleSeconds) settled.push_back(p);
       }
       const CycleFit fit = fitCycle(settled);
-      const double cycles = settled.empty() ? 0.0 : (settled.back().seconds - settled.front().seconds) * fit.cyclesPerSecond;
-      std::printf("channel %d: a cycle of %.5f s (expected %.5f s) over %.2f cycles, rising %s, worst residual %.3f cycles\n",
-                  ch, fit.period, expected, cycles, fit.cyclesPerSecond > 0.0 ? "yes" : "no", fit.worstResidual);
+      const double cycles =
+          settled.empty() ? 0.0 : (settled.back().seconds - settled.front().seconds) * fit.cyclesPerSecond;
+      std::printf(
+          "channel %d: a cycle of %.5f s (expected %.5f s) over %.2f cycles, rising %s, worst residual %.3f cycles\n",
+          ch, fit.period, expected, cycles, fit.cyclesPerSecond > 0.0 ? "yes" : "no", fit.worstResidual);
       const bool right = fit.cyclesPerSecond > 0.0 && std::fabs(fit.period - expected) <= 0.002 * expected &&
                          cycles >= 2.5 && fit.worstResidual < 0.1;
       if (!right) status = 1;

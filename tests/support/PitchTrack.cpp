@@ -94,7 +94,8 @@ CycleFit fitCycle(const std::vector<CyclePoint>& points) {
   fit.cyclesPerSecond = tc / tt;
   fit.offset = meanC - fit.cyclesPerSecond * meanT;
   fit.period = fit.cyclesPerSecond != 0.0 ? 1.0 / std::fabs(fit.cyclesPerSecond) : 0.0;
-  for (const CyclePoint& p : points) fit.worstResidual = std::max(fit.worstResidual, std::fabs(p.cycles - fit.cyclesAt(p.seconds)));
+  for (const CyclePoint& p : points)
+    fit.worstResidual = std::max(fit.worstResidual, std::fabs(p.cycles - fit.cyclesAt(p.seconds)));
   return fit;
 }
 

@@ -136,7 +136,8 @@ std::string timePortTurtle(int32_t channels) {
 
 // What TimelineStatus names, by its value.
 static_assert(static_cast<int32_t>(TimelineStatus::Free) == 0 && static_cast<int32_t>(TimelineStatus::Following) == 1 &&
-                  static_cast<int32_t>(TimelineStatus::Stopped) == 2 && static_cast<int32_t>(TimelineStatus::NoPosition) == 3,
+                  static_cast<int32_t>(TimelineStatus::Stopped) == 2 &&
+                  static_cast<int32_t>(TimelineStatus::NoPosition) == 3,
               "the status port's scale points");
 std::string timelineStatusPortTurtle(int32_t channels) {
   const char* const names[] = {"Free", "Following", "Stopped", "No position"};

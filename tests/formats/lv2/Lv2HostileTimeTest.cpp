@@ -58,12 +58,17 @@ Bytes atomObject(LV2_URID otype, const std::vector<Bytes>& properties) {
 }
 
 Bytes event(int64_t frames, LV2_URID type, const Bytes& body, int64_t claimedSize = -1) {
-  return Bytes().put(frames).put(uint32_t(claimedSize < 0 ? body.size() : uint32_t(claimedSize))).put(type).add(body).pad();
+  return Bytes()
+      .put(frames)
+      .put(uint32_t(claimedSize < 0 ? body.size() : uint32_t(claimedSize)))
+      .put(type)
+      .add(body)
+      .pad();
 }
 
 // The sequence's words; its header claims the events' size unless told otherwise.
 std::vector<uint64_t> atomSequence(LV2_URID type, LV2_URID unit, const std::vector<Bytes>& events,
-                               int64_t claimedSize = -1) {
+                                   int64_t claimedSize = -1) {
   Bytes body;
   body.put(unit).put(uint32_t(0));
   for (const Bytes& e : events) body.add(e);
@@ -78,10 +83,19 @@ std::vector<uint64_t> atomSequence(LV2_URID type, LV2_URID unit, const std::vect
 // The URIDs of one instance's host.
 struct Ids {
   explicit Ids(UridMap& m)
-      : map(m), sequence(m.map(LV2_ATOM__Sequence)), object(m.map(LV2_ATOM__Object)), blank(m.map(LV2_ATOM__Blank)),
-        frameTime(m.map(LV2_ATOM__frameTime)), beatTime(m.map(LV2_ATOM__beatTime)), longType(m.map(LV2_ATOM__Long)),
-        floatType(m.map(LV2_ATOM__Float)), doubleType(m.map(LV2_ATOM__Double)), intType(m.map(LV2_ATOM__Int)),
-        position(m.map(LV2_TIME__Position)), frame(m.map(LV2_TIME__frame)), speed(m.map(LV2_TIME__speed)),
+      : map(m),
+        sequence(m.map(LV2_ATOM__Sequence)),
+        object(m.map(LV2_ATOM__Object)),
+        blank(m.map(LV2_ATOM__Blank)),
+        frameTime(m.map(LV2_ATOM__frameTime)),
+        beatTime(m.map(LV2_ATOM__beatTime)),
+        longType(m.map(LV2_ATOM__Long)),
+        floatType(m.map(LV2_ATOM__Float)),
+        doubleType(m.map(LV2_ATOM__Double)),
+        intType(m.map(LV2_ATOM__Int)),
+        position(m.map(LV2_TIME__Position)),
+        frame(m.map(LV2_TIME__frame)),
+        speed(m.map(LV2_TIME__speed)),
         bpm(m.map(LV2_TIME__beatsPerMinute)) {}
   UridMap& map;
   LV2_URID sequence, object, blank, frameTime, beatTime, longType, floatType, doubleType, intType, position, frame,
@@ -119,7 +133,8 @@ HostileCase unsoundFields(const char* name, std::function<Bytes(const Ids&)> uns
   const auto session = [speedAlone](std::function<Bytes(const Ids&)> second) {
     return Build([second, speedAlone](const Ids& u, int run) {
       if (run == 0) {
-        return atomSequence(u.sequence, u.frameTime, {event(0, u.object, u.playingAt(96000)), event(300, u.object, second(u))});
+        return atomSequence(u.sequence, u.frameTime,
+                            {event(0, u.object, u.playingAt(96000)), event(300, u.object, second(u))});
       }
       if (run == 4 || run == 8) return speedAlone(u, run == 4 ? 0.0f : 1.0f);
       return std::vector<uint64_t>();
@@ -131,37 +146,45 @@ HostileCase unsoundFields(const char* name, std::function<Bytes(const Ids&)> uns
 std::vector<HostileCase> hostileCases() {
   const int64_t kAt = 96000;
   return {
-      {"not a sequence", [&](const Ids& u) { return atomSequence(u.object, u.frameTime, {event(0, u.object, u.playingAt(kAt))}); }, nullptr},
+      {"not a sequence",
+       [&](const Ids& u) { return atomSequence(u.object, u.frameTime, {event(0, u.object, u.playingAt(kAt))}); },
+       nullptr},
       {"a header shorter than a sequence's body",
-       [&](const Ids& u) { return atomSequence(u.sequence, u.frameTime, {event(0, u.object, u.playingAt(kAt))}, 4); }, nullptr},
+       [&](const Ids& u) { return atomSequence(u.sequence, u.frameTime, {event(0, u.object, u.playingAt(kAt))}, 4); },
+       nullptr},
       {"an event claiming more than the sequence holds",
-       [&](const Ids& u) { return u.oneEvent(event(0, u.object, u.playingAt(kAt), u.playingAt(kAt).size() + 64)); }, nullptr},
+       [&](const Ids& u) { return u.oneEvent(event(0, u.object, u.playingAt(kAt), u.playingAt(kAt).size() + 64)); },
+       nullptr},
       {"an object shorter than its own header",
        [&](const Ids& u) { return u.oneEvent(event(0, u.object, Bytes().put(uint32_t(0)))); }, nullptr},
       {"a property claiming more than the object holds",
-       [&](const Ids& u) { return u.oneEvent(event(0, u.object, atomObject(u.position, {property(u.frame, u.longType, kAt, 1000)}))); },
+       [&](const Ids& u) {
+         return u.oneEvent(event(0, u.object, atomObject(u.position, {property(u.frame, u.longType, kAt, 1000)})));
+       },
        nullptr},
       unsoundFields("numbers of the wrong size",
                     [](const Ids& u) {
-                      return atomObject(u.position, {property(u.frame, u.longType, int32_t(5)),
-                                                     property(u.speed, u.floatType, 0.0)});
+                      return atomObject(
+                          u.position, {property(u.frame, u.longType, int32_t(5)), property(u.speed, u.floatType, 0.0)});
                     }),
       unsoundFields("numbers that are not finite",
                     [](const Ids& u) {
-                      return atomObject(u.position, {property(u.frame, u.doubleType, double(NAN)),
-                                                     property(u.speed, u.floatType, INFINITY),
-                                                     property(u.bpm, u.floatType, -NAN)});
+                      return atomObject(u.position,
+                                        {property(u.frame, u.doubleType, double(NAN)),
+                                         property(u.speed, u.floatType, INFINITY), property(u.bpm, u.floatType, -NAN)});
                     }),
       {"another kind of object",
        [&](const Ids& u) {
-         return u.oneEvent(event(0, u.object, atomObject(u.map.map(LV2_TIME__Rate), {property(u.frame, u.longType, kAt),
-                                                                                 property(u.speed, u.floatType, 1.0f)})));
+         return u.oneEvent(event(0, u.object,
+                                 atomObject(u.map.map(LV2_TIME__Rate), {property(u.frame, u.longType, kAt),
+                                                                        property(u.speed, u.floatType, 1.0f)})));
        },
        nullptr},
       {"properties keyed 0 and unknown",
        [&](const Ids& u) {
-         return u.oneEvent(event(0, u.object, atomObject(u.position, {property(LV2_URID(0), u.longType, kAt),
-                                                                  property(LV2_URID(999), u.floatType, 1.0f)})));
+         return u.oneEvent(event(0, u.object,
+                                 atomObject(u.position, {property(LV2_URID(0), u.longType, kAt),
+                                                         property(LV2_URID(999), u.floatType, 1.0f)})));
        },
        nullptr},
       {"an enormous sequence, its one position beyond what a run reads",
@@ -173,23 +196,30 @@ std::vector<HostileCase> hostileCases() {
        nullptr},
       {"a sound position, then an event that lies about its size",
        [&](const Ids& u) {
-         return atomSequence(u.sequence, u.frameTime, {event(100, u.object, u.playingAt(kAt)), event(200, u.object, u.playingAt(5), 4000)});
+         return atomSequence(u.sequence, u.frameTime,
+                             {event(100, u.object, u.playingAt(kAt)), event(200, u.object, u.playingAt(5), 4000)});
        },
        [&](const Ids& u) { return u.oneEvent(event(100, u.object, u.playingAt(kAt))); }},
       {"stamps before and beyond the run",
        [&](const Ids& u) {
-         return atomSequence(u.sequence, u.frameTime, {event(-5, u.object, u.playingAt(kAt)), event(int64_t(1) << 40, u.object, u.playingAt(7))});
+         return atomSequence(
+             u.sequence, u.frameTime,
+             {event(-5, u.object, u.playingAt(kAt)), event(int64_t(1) << 40, u.object, u.playingAt(7))});
        },
        [&](const Ids& u) {
-         return atomSequence(u.sequence, u.frameTime, {event(0, u.object, u.playingAt(kAt)), event(kBlock, u.object, u.playingAt(7))});
+         return atomSequence(u.sequence, u.frameTime,
+                             {event(0, u.object, u.playingAt(kAt)), event(kBlock, u.object, u.playingAt(7))});
        }},
       {"stamps in beats, and a blank object",
-       [&](const Ids& u) { return atomSequence(u.sequence, u.beatTime, {event(4607182418800017408, u.blank, u.playingAt(kAt))}); },
+       [&](const Ids& u) {
+         return atomSequence(u.sequence, u.beatTime, {event(4607182418800017408, u.blank, u.playingAt(kAt))});
+       },
        [&](const Ids& u) { return u.oneEvent(event(0, u.object, u.playingAt(kAt))); }},
       {"doubles and ints for longs and floats",
        [&](const Ids& u) {
-         return u.oneEvent(event(9, u.object, atomObject(u.position, {property(u.frame, u.doubleType, double(kAt)),
-                                                                  property(u.speed, u.intType, int32_t(1))})));
+         return u.oneEvent(event(9, u.object,
+                                 atomObject(u.position, {property(u.frame, u.doubleType, double(kAt)),
+                                                         property(u.speed, u.intType, int32_t(1))})));
        },
        [&](const Ids& u) { return u.oneEvent(event(9, u.object, u.playingAt(kAt))); }},
   };

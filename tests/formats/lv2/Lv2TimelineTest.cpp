@@ -47,9 +47,8 @@ HostTime transport(double frame, bool playing) {
 std::vector<TimedHostTime> songScript() {
   HostTime speedOnly;
   speedOnly.speed = 1.0;
-  return {{0, transport(96000, false)},      {700, transport(96000, true)},
-          {30000, speedOnly},                {50000, transport(400000, true)},
-          {90001, transport(440001, false)}, {100000, transport(10000, true)}};
+  return {{0, transport(96000, false)},     {700, transport(96000, true)},     {30000, speedOnly},
+          {50000, transport(400000, true)}, {90001, transport(440001, false)}, {100000, transport(10000, true)}};
 }
 constexpr size_t kSongFrames = 140000;
 
@@ -166,9 +165,10 @@ TEST_P(Lv2Timeline, AnObjectWithSomeFieldsKeepsTheOthers) {
     effect.setTimeline(std::move(timeline));
     return effect.run(fixtureSignal(effect.inputs(), 120000), 333);
   };
-  const Channels partial = render({{0, transport(96000, true)}, {30000, speed(1)}, {60000, speed(0)}, {80000, speed(1)}});
-  const Channels whole = render({{0, transport(96000, true)}, {60000, transport(156000, false)},
-                                 {80000, transport(156000, true)}});
+  const Channels partial =
+      render({{0, transport(96000, true)}, {30000, speed(1)}, {60000, speed(0)}, {80000, speed(1)}});
+  const Channels whole =
+      render({{0, transport(96000, true)}, {60000, transport(156000, false)}, {80000, transport(156000, true)}});
   EXPECT_EQ(firstDifference(partial, whole), -1);
 }
 
@@ -304,7 +304,6 @@ LilvEffect& tempoGrooves(LilvEffect& effect, float cycleLength) {
   effect.activate();
   return effect;
 }
-
 
 TEST(Lv2TempoMode, TheCycleLastsTheMusicalLengthAtTheHostsTempo) {
   LilvBundle bundle;
