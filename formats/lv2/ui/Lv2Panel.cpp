@@ -12,7 +12,9 @@ namespace gyrelle::lv2 {
 
 namespace {
 
-bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+static_assert(kControlPorts <= uint32_t(kNumEffectParams), "a control port for each parameter, in table order");
+
+bool isParameter(int32_t index) { return index >= 0 && uint32_t(index) < kControlPorts; }
 
 }  // namespace
 
@@ -32,7 +34,7 @@ Lv2Panel::Lv2Panel(const Lv2UiHost& host)
     : host_(host), phase_(GrooveMotion::kResetPhase), panel_(this),
       scalePolicy_(HostSizing::kHostIsTold, [this](PanelPixelSize size) { tellSize(size); }) {
   // Until the host's first port events, the ports hold their defaults.
-  for (int32_t k = 0; k < kNumParams; ++k) values_[k] = kParameterTable[k].defaultValue;
+  for (int32_t k = 0; k < kNumEffectParams; ++k) values_[k] = kParameterTable[k].defaultValue;
   if (host_.scale > 0.0f) scalePolicy_.setHostScale(host_.scale);
 }
 

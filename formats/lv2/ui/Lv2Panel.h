@@ -26,6 +26,7 @@
 #include "editor/PanelControls.h"
 #include "editor/PanelEditor.h"
 #include "engine/EngineConstants.h"
+#include "formats/lv2/PortLayout.h"
 
 namespace gyrelle::lv2 {
 
@@ -66,7 +67,9 @@ class Lv2Panel : public PanelControls {
   // again, 1 once the panel's window is gone.
   int idle();
 
-  // PanelControls, UI thread.
+  // PanelControls, UI thread: a parameter for each control port (Motion
+  // Mode and Cycle Length where the plug-in has their ports).
+  int32_t parameterCount() const override { return int32_t(kControlPorts); }
   float parameterValue(int32_t index) const override;
   void beginEdit(int32_t index) override;
   void performEdit(int32_t index, float value) override;
@@ -82,7 +85,7 @@ class Lv2Panel : public PanelControls {
   void tellSize(PanelPixelSize size);
 
   Lv2UiHost host_;
-  float values_[kNumParams];  // what the ports hold, as parameter values 0..1
+  float values_[kNumEffectParams];  // what the control ports hold, as parameter values 0..1
   float phase_;                // the phase output port's last value
   PanelEditor panel_;
   HostScalePolicy scalePolicy_;  // attached to panel_ from open on
