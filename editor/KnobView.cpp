@@ -53,9 +53,10 @@ KnobView::~KnobView() {
   offscreenPicture_->release();
 }
 
-void KnobView::setValueText(float value, const char* text) {
+void KnobView::setValueText(float value, const char* text, bool withUnit) {
   value_ = value;
   copyText(valueText_, text);
+  withUnit_ = withUnit;
 }
 
 PanelPoint KnobView::needleCentre() const {
@@ -73,7 +74,7 @@ PanelPoint KnobView::needleTip() const {
 
 const char* KnobView::shownText() {
   std::memcpy(shownText_, valueText_, sizeof shownText_);
-  if (unit_[0] != '\0') {
+  if (withUnit_ && unit_[0] != '\0') {
     const size_t used = std::strlen(shownText_);
     std::snprintf(shownText_ + used, sizeof shownText_ - used, " %s", unit_);
   }
@@ -117,7 +118,11 @@ void KnobView::draw(Canvas& canvas) {
   drawnValue_ = value_;
 }
 
-void KnobView::onMouseDown(Canvas&, PanelPoint where) {
+void KnobView::onMouseDown(Canvas& canvas, PanelPoint where) {
+  if (readoutMenu_ && readoutRect().contains(where)) {
+    if (listener != nullptr && canvas.readMouseButtons() == MouseLeft) listener->readoutPressed(canvas, this);
+    return;
+  }
   pressRow_ = where.v;
   pressValue_ = value_;
   dragging_ = true;

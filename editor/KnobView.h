@@ -4,7 +4,9 @@
 // the whole range, measured from the press); the frame's idle refresh does
 // the tracking. A double-click asks the listener for the default, the
 // wheel turns it in steps. The knob never formats its value: the editor
-// hands it the text. Panel thread only.
+// hands it the text. A knob whose readout opens a menu (setReadoutMenu)
+// hands a press on its value text to the listener (readoutPressed) instead
+// of starting a drag. Panel thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,15 @@ class KnobView : public ValueWidget {
   bool onWheel(Canvas& canvas, PanelPoint where, float notches, int32_t modifiers) override;
   void refresh(Canvas& canvas) override;
 
-  // Stores the value and the text to show; draws nothing.
-  void setValueText(float value, const char* text);
+  // Stores the value and the text to show, followed by the knob's unit
+  // unless `withUnit` is false; draws nothing.
+  void setValueText(float value, const char* text, bool withUnit = true);
+  // Whether a press on the value text asks the listener for the readout's
+  // menu (off: it turns the knob like any other press).
+  void setReadoutMenu(bool on) { readoutMenu_ = on; }
+  bool hasReadoutMenu() const { return readoutMenu_; }
+  // The value text's strip below the dial, in panel coordinates.
+  PanelRect readoutRect() const { return PanelRect{rect.left, rect.top + rect.width(), rect.right, rect.bottom}; }
 
   // The geometry the drawing uses, in knob coordinates.
   PanelPoint needleCentre() const;
@@ -44,6 +53,7 @@ class KnobView : public ValueWidget {
   PanelColour colour() const { return colour_; }
   PanelColour darkColour() const { return darkColour_; }
   const char* valueText() const { return valueText_; }
+  bool unitShown() const { return withUnit_; }
   // The value text and unit as drawn.
   const char* shownText();
   bool isDragging() const { return dragging_; }
@@ -60,6 +70,8 @@ class KnobView : public ValueWidget {
   char valueText_[kParameterTextBytes] = {};
   PanelColour colour_;
   PanelColour darkColour_;
+  bool withUnit_ = true;
+  bool readoutMenu_ = false;
   bool dragging_ = false;
   int32_t pressRow_ = 0;
   float pressValue_ = 0.0f;

@@ -9,10 +9,12 @@
 #include "editor/KnobText.h"
 #include "editor/KnobView.h"
 #include "editor/LevelScaleView.h"
+#include "editor/MotionMenu.h"
 #include "editor/PanelIds.h"
 #include "editor/PanelLabel.h"
 #include "editor/PanelLayout.h"
 #include "editor/ScaledPictures.h"
+#include "editor/SpeedReadout.h"
 #include "editor/ViewGroupSet.h"
 #include "engine/ParameterTable.h"
 #include "toolkit/ChoiceMenu.h"
@@ -48,6 +50,13 @@ constexpr int32_t kRenderTag = kRenderLevel;
 constexpr int32_t kFirstKnobTag = kNumGrooves;
 constexpr int32_t kDryTag = kDryOutLvl;
 constexpr int32_t kWetTag = kWetOutLvl;
+constexpr int32_t kSpeedKnob = kSpeed - kFirstKnobTag;
+
+// The parameters the face has, as it says (any answer is brought into the table's).
+int32_t facesParameterCount(const PanelControls& controls) {
+  const int32_t count = controls.parameterCount();
+  return count < 0 ? 0 : count > kNumEffectParams ? kNumEffectParams : count;
+}
 
 PanelLabel* makeCaption(const PanelRect& rect, PanelFontId font, const char* text) {
   auto* label = new PanelLabel(rect);
@@ -103,6 +112,10 @@ intptr_t PanelEditor::openEditor(void* parent) {
   handOver_.clear();
   acceptsHandOver_.store(true, std::memory_order_release);
 
+  const int32_t parameters = facesParameterCount(*controls_);
+  timeline_ = parameters > kCycleLength;
+  shownStatus_ = timeline_ ? controls_->timelineStatus() : TimelineStatus::Free;
+  motionMode_ = cycleLength_ = 0.0f;
   if (sliderTrack_ == nullptr) sliderTrack_ = new PanelBitmap(kSliderTrackPictureId);
   if (sliderHandle_ == nullptr) sliderHandle_ = new PanelBitmap(kSliderHandlePictureId);
   usePicturesForScale();
@@ -115,7 +128,7 @@ intptr_t PanelEditor::openEditor(void* parent) {
   helpView_ = new HelpView(computePanelLayout(background_->width()).helpOverlay, viewGroups_);
   frame->addWidget(helpView_);
 
-  for (int32_t index = 1; index < kNumParams; ++index) {
+  for (int32_t index = 1; index < parameters; ++index) {
     parameterChanged(index, controls_->parameterValue(index));
   }
   open_ = true;
@@ -147,6 +160,8 @@ void PanelEditor::buildWidgets() {
     if (steps > 0) knobs_[i]->setWheelSteps(1.0f / float(steps), 1.0f / float(steps), true);
     viewGroups_->addToGroup(knobs_[i], 0);
   }
+  // Where the face has the timeline's parameters, Speed's readout chooses them.
+  knobs_[kSpeedKnob]->setReadoutMenu(timeline_);
 
   const int32_t bottomRow = sliderBottomRow(sliderTrack_->height(), sliderHandle_->height());
   drySlider_ = new VerticalSlider(layout.drySlider, this, kDryTag, kSliderTopRow, bottomRow,
@@ -242,6 +257,7 @@ void PanelEditor::closeEditor() {
 
 void PanelEditor::editorIdle() {
   ++idleDepth_;
+  followTimelineStatus();
   if (frame != nullptr) frame->refreshAll();
   --idleDepth_;
   if (idleDepth_ == 0 && closeDeferred_) closeEditor();
@@ -267,7 +283,7 @@ void PanelEditor::showHandedOver() {
   if (frame == nullptr) return;
   float value = 0.0f;
   char text[kParameterTextBytes];
-  for (int32_t index = 0; index < kNumParams; ++index) {
+  for (int32_t index = 0; index < kNumEffectParams; ++index) {
     if (!handOver_.take(index, value)) continue;
     knobValueText(index, value, text);
     showParameter(index, value, text);
@@ -296,16 +312,41 @@ void PanelEditor::showParameter(int32_t index, float value, const char* knobText
     const int32_t entry = renderEntryFor(value);
     // The next refresh pass draws a menu whose entry changed.
     if (renderMenu_->currentIndex(nullptr) != entry) renderMenu_->setCurrentIndex(entry);
+  } else if (index == kSpeed) {
+    showSpeed(value);
   } else if (index >= kFirstKnobTag && index < kFirstKnobTag + kKnobs) {
-    // A knob draws nothing in the refresh pass: it is drawn here, at once.
-    KnobView* k = knobs_[index - kFirstKnobTag];
-    const bool shown = k->drawnValue() == value && std::strcmp(k->valueText(), knobText) == 0;
-    k->setValueText(value, knobText);
-    if (open_ && !shown) k->redrawNow();
+    showKnob(knobs_[index - kFirstKnobTag], value, knobText, true);
   } else if (index == kDryTag || index == kWetTag) {
     // The next refresh pass draws a slider whose value differs from the drawn one.
     slider(index)->setValue(value);
+  } else if (index == kMotionMode || index == kCycleLength) {
+    if (index == kMotionMode) motionMode_ = value;
+    if (index == kCycleLength) cycleLength_ = value;
+    showSpeed(knobs_[kSpeedKnob]->value());
   }
+}
+
+// A knob draws nothing in the refresh pass: it is drawn here, at once.
+void PanelEditor::showKnob(KnobView* k, float value, const char* text, bool withUnit) {
+  const bool shown =
+      k->drawnValue() == value && k->unitShown() == withUnit && std::strcmp(k->valueText(), text) == 0;
+  k->setValueText(value, text, withUnit);
+  if (open_ && !shown) k->redrawNow();
+}
+
+// Without the timeline's parameters the readout is Free mode's: Speed's number.
+void PanelEditor::showSpeed(float speedValue) {
+  const SpeedReadout readout = timeline_ ? speedReadout(speedValue, motionMode_, cycleLength_, shownStatus_)
+                                         : speedReadout(speedValue, 0.0f, 0.0f, TimelineStatus::Free);
+  showKnob(knobs_[kSpeedKnob], speedValue, readout.text, readout.withUnit);
+}
+
+void PanelEditor::followTimelineStatus() {
+  if (!timeline_ || frame == nullptr) return;
+  const TimelineStatus status = controls_->timelineStatus();
+  if (status == shownStatus_) return;
+  shownStatus_ = status;
+  showSpeed(knobs_[kSpeedKnob]->value());
 }
 
 void PanelEditor::widgetChanged(Canvas& canvas, ValueWidget* widget) {
@@ -365,8 +406,27 @@ void PanelEditor::resetRequested(Canvas&, ValueWidget* widget) {
   if (frame != nullptr && open_ && widget->drawnValue() != widget->value()) widget->redrawNow();
 }
 
+void PanelEditor::readoutPressed(Canvas&, ValueWidget* widget) {
+  if (!timeline_ || frame == nullptr || widget == nullptr || widget != knobs_[kSpeedKnob]) return;
+  const PanelRect anchor = knobs_[kSpeedKnob]->readoutRect();
+  const int32_t mode = runMenuPopup(*frame, anchor, false, kMotionModeNames, kMotionModeCount,
+                                    int32_t(motionModeFor(motionMode_)));
+  // A host that closed the panel meanwhile gets no edit from it.
+  if (mode == kPopupNone || closeDeferred_ || !frame->isOpen()) return;
+  edit(kMotionMode, valueFromPlain(kMotionMode, float(mode)));
+  if (mode != int32_t(MotionMode::Tempo) || closeDeferred_ || !frame->isOpen()) return;
+  // Tempo: the cycle's musical length, from the same place.
+  const char* rows[kCycleLengthRows];
+  cycleLengthMenuRows(rows);
+  const int32_t row =
+      runMenuPopup(*frame, anchor, false, rows, kCycleLengthRows, cycleLengthRowOf(cycleLengthEntryFor(cycleLength_)));
+  const int32_t entry = cycleLengthEntryAtRow(row);
+  if (entry < 0 || closeDeferred_ || !frame->isOpen()) return;
+  edit(kCycleLength, valueFromPlain(kCycleLength, float(entry)));
+}
+
 void PanelEditor::endGestures() {
-  for (int32_t index = 0; index < kNumParams; ++index) {
+  for (int32_t index = 0; index < kNumEffectParams; ++index) {
     if (!inGesture_[index]) continue;
     inGesture_[index] = false;
     controls_->endEdit(index);

@@ -1,6 +1,10 @@
 // The effect's panel, in any plug-in format: builds the panel over the
 // picture, turns every widget change into an edit of the effect (through
 // PanelControls), and mirrors every parameter change back into the widgets.
+// Where the face has Motion Mode and Cycle Length, the Speed knob's readout
+// opens their menus and shows what drives the grooves' cycle (the
+// processor's TimelineStatus, read at every idle); elsewhere the panel is
+// the nine parameters' alone.
 //
 // Threads: the panel lives on the thread that opened it (the host's UI
 // thread): open, close, idle, the widgets and all drawing happen there.
@@ -56,9 +60,9 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // callback while the panel handles its own events, the panel goes as soon
   // as that handling returns.
   void closeEditor();
-  // UI thread: the window's queued events, then the frame's refresh pass,
-  // in which a widget draws only what changed since it was drawn (and a
-  // knob's drag and the help strip's hover are tracked).
+  // UI thread: the timeline's status, the window's queued events, then the
+  // frame's refresh pass, in which a widget draws only what changed since
+  // it was drawn (and a knob's drag and the help strip's hover are tracked).
   void editorIdle();
   // Any thread: on the panel's thread the widgets show the value at once;
   // from another thread it is handed over for showHandedOver. Answers
@@ -93,6 +97,9 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // UI thread, from a knob or slider that was double-clicked: writes the
   // parameter's default as a gesture of its own.
   void resetRequested(Canvas& canvas, ValueWidget* widget) override;
+  // UI thread, from the Speed knob's readout: the Motion Mode menu, then for
+  // Tempo the Cycle Length menu, each choice written as a gesture of its own.
+  void readoutPressed(Canvas& canvas, ValueWidget* widget) override;
 
   // UI thread: the panel's own window (an X11 window id on Linux, an HWND
   // on Windows), 0 while closed or when no window could be made.
@@ -126,6 +133,8 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   // For tests and tools, UI thread.
   PanelFrame* panelFrame() const { return frame; }
   bool isOpen() const { return open_; }
+  // Whether the open panel offers Motion Mode and Cycle Length.
+  bool offersTimeline() const { return timeline_; }
   ChoiceMenu* renderMenu() const { return renderMenu_; }
   KnobView* knob(int32_t tag) const;  // tags 1 to 6
   VerticalSlider* slider(int32_t tag) const;  // tags 7 and 8
@@ -150,6 +159,12 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   void usePicturesForScale();
   // Panel thread: what a parameter write does to the widgets.
   void showParameter(int32_t index, float value, const char* knobText);
+  void showKnob(KnobView* knob, float value, const char* text, bool withUnit);
+  // Panel thread: the Speed knob at `speedValue`, its readout as the
+  // motion mode and the timeline's status make it.
+  void showSpeed(float speedValue);
+  // Panel thread, at idle: a new status from the processor changes the readout.
+  void followTimelineStatus();
   bool onPanelThread() const;
   void endGestures();
   void edit(int32_t index, float value);
@@ -165,7 +180,13 @@ class PanelEditor : public PanelIdleHost, public ValueListener {
   bool open_ = false;
   int32_t idleDepth_ = 0;       // nesting of editorIdle (tracking loops idle from inside)
   bool closeDeferred_ = false;  // a close asked for while idleDepth_ > 0
-  bool inGesture_[kNumParams] = {};  // per parameter: a drag's beginEdit was sent
+  bool inGesture_[kNumEffectParams] = {};  // per parameter: a drag's beginEdit was sent
+  // The timeline's side of the panel (UI thread): whether the face has its
+  // two parameters (asked at open), their values, and the status shown.
+  bool timeline_ = false;
+  float motionMode_ = 0.0f;
+  float cycleLength_ = 0.0f;
+  TimelineStatus shownStatus_ = TimelineStatus::Free;
   ChoiceMenu* renderMenu_ = nullptr;
   PanelLabel* renderCaption_ = nullptr;
   KnobView* knobs_[kKnobs] = {};

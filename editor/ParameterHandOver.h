@@ -15,10 +15,10 @@ namespace gyrelle {
 
 class ParameterHandOver {
  public:
-  static constexpr int32_t kSlots = kNumParams;
+  static constexpr int32_t kSlots = kNumEffectParams;
 
   // Any thread (the audio thread included): stores the value of parameter
-  // `index` and marks it; indices outside 0..8 are ignored.
+  // `index` and marks it; indices outside 0..kNumEffectParams - 1 are ignored.
   void post(int32_t index, float value);
 
   // Panel thread: if parameter `index` is marked, copies the latest value

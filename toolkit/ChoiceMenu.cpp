@@ -7,6 +7,7 @@
 #include "toolkit/PanelFrame.h"
 #include "toolkit/PanelScaling.h"
 #include "toolkit/PanelPlatform.h"
+#include "toolkit/PopupMenuLook.h"
 
 namespace gyrelle {
 
@@ -47,25 +48,34 @@ void ChoiceMenu::onMouseDown(Canvas& canvas, PanelPoint) {
 
 void ChoiceMenu::onFocusLost() { popupOpen_ = false; }
 
+int32_t runMenuPopup(PanelFrame& frame, const PanelRect& anchor, bool atTop, const char* const* entries,
+                     int32_t count, int32_t checked) {
+  PanelWindow* window = frame.platformWindow();
+  if (window == nullptr || entries == nullptr || count <= 0) return kPopupNone;
+  const PanelPoint origin = window->screenOrigin();
+  PanelPopupRequest request;
+  request.entries = entries;
+  request.count = count;
+  request.checked = checked;
+  request.scale = frame.scale();
+  // The window's origin is in device pixels; so is the popup's corner.
+  const float scale = frame.scale();
+  request.at = PanelPoint{origin.h + scaleToDevice(anchor.left, scale),
+                          origin.v + scaleToDevice(atTop ? anchor.top : anchor.bottom, scale)};
+  const int32_t chosen = frame.runPopup(request);
+  // Only entries that could be chosen count: a separator or a stale index is no choice.
+  if (chosen < 0 || chosen >= count || isPopupSeparator(entries[chosen])) return kPopupNone;
+  return chosen;
+}
+
 void ChoiceMenu::onFocusGained() {
   int32_t chosen = kPopupNone;
   PanelWindow* window = frame != nullptr ? frame->platformWindow() : nullptr;
   if (window != nullptr) {
-    const PanelPoint origin = window->screenOrigin();
-    PanelPopupRequest request;
-    request.entries = entries_;
-    request.count = count_;
-    request.checked = (style_ & StyleMenuCheck) ? current_ : -1;
-    request.scale = frame->scale();
-    // The window's origin is in device pixels; so is the popup's corner.
-    const float scale = frame->scale();
-    request.at = PanelPoint{origin.h + scaleToDevice(rect.left, scale),
-                            origin.v + scaleToDevice((style_ & StyleMenuAtTop) ? rect.top : rect.bottom, scale)};
     popupOpen_ = true;
-    chosen = frame->runPopup(request);
+    chosen = runMenuPopup(*frame, rect, (style_ & StyleMenuAtTop) != 0, entries_, count_,
+                          (style_ & StyleMenuCheck) ? current_ : -1);
     popupOpen_ = false;
-    // Only entries that could be chosen count: a separator or a stale index is no choice.
-    if (chosen < 0 || chosen >= count_ || isSeparator(chosen)) chosen = kPopupNone;
   }
   if (frame != nullptr) frame->setFocusWidget(nullptr);
   if (chosen == kPopupNone && pressed_ == nullptr) return;

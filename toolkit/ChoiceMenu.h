@@ -12,6 +12,14 @@ namespace gyrelle {
 
 constexpr int32_t kMaxMenuEntries = 128;
 
+// Runs a popup of `entries` (modal, on `frame`'s window) as a menu opens:
+// its top-left corner at the bottom-left corner of `anchor` (panel units),
+// or at its top-left one with `atTop`; entry `checked` (-1: none) carries a
+// check mark. Answers the entry chosen, kPopupNone for none (a separator,
+// no window). Panel window's thread, typically inside a press.
+int32_t runMenuPopup(PanelFrame& frame, const PanelRect& anchor, bool atTop, const char* const* entries,
+                     int32_t count, int32_t checked);
+
 class ChoiceMenu : public TextDisplay {
  public:
   // Adds references to both bitmaps (either may be null).

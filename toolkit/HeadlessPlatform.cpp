@@ -221,6 +221,7 @@ int32_t HeadlessPlatform::answerPopup(const PanelPopupRequest& request) {
   }
   lastPopupChecked_ = request.checked;
   lastPopupAt_ = request.at;
+  if (popupAnswer_) return popupAnswer_(request);
   if (popupChoices_.empty()) return kPopupNone;
   const int32_t choice = popupChoices_.front();
   popupChoices_.pop_front();

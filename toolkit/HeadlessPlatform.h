@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/PanelPlatform.h"
@@ -125,6 +127,9 @@ class HeadlessPlatform : public PanelPlatform {
 
   // Popup answers, used in order; kPopupNone when the queue is empty.
   void queuePopupChoice(int32_t choice) { popupChoices_.push_back(choice); }
+  // Answers every popup from now on instead of the queue (null: the queue
+  // again): what the user does while it is open, and the choice.
+  void answerPopupsWith(std::function<int32_t(const PanelPopupRequest&)> answer) { popupAnswer_ = std::move(answer); }
   // What the last popup was asked to show.
   int32_t popupCount() const { return popupCount_; }
   const std::vector<std::string>& lastPopupEntries() const { return lastPopupEntries_; }
@@ -143,6 +148,7 @@ class HeadlessPlatform : public PanelPlatform {
   float desktopScale_ = 1.0f;
   uint32_t tickStep_ = 0;
   std::deque<int32_t> popupChoices_;
+  std::function<int32_t(const PanelPopupRequest&)> popupAnswer_;
   int32_t popupCount_ = 0;
   std::vector<std::string> lastPopupEntries_;
   int32_t lastPopupChecked_ = -1;

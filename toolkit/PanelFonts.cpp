@@ -49,11 +49,49 @@ struct Glyph {
   std::vector<uint8_t> bits;  // width * rows, 1 where ink is
 };
 
+// The glyphs of 256 consecutive characters, made as they are first drawn.
+struct GlyphPage {
+  std::unique_ptr<Glyph> glyphs[256];
+};
+
+// Characters of the Basic Multilingual Plane, paged by their high byte. A
+// glyph once cached is never replaced, so a thread reads the glyphs it
+// prepared without the lock while another caches others.
 struct SizedFace {
   int32_t ascent = 0;
   int32_t descent = 0;
-  std::unique_ptr<Glyph> glyphs[256];
+  std::unique_ptr<GlyphPage> pages[256];
+
+  const Glyph& glyph(uint32_t code) const { return *pages[code >> 8]->glyphs[code & 0xFF]; }
 };
+
+// The next character of `text`, which moves past it: UTF-8, where a byte
+// that begins no valid sequence stands for itself (Latin-1), as the panel's
+// texts always read. Characters beyond the Basic Multilingual Plane draw as '?'.
+uint32_t nextCharacter(const char*& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const uint32_t lead = bytes[0];
+  int32_t extra = 0;  // continuation bytes the lead byte announces
+  if (lead >= 0xC2 && lead <= 0xDF) extra = 1;
+  if (lead >= 0xE0 && lead <= 0xEF) extra = 2;
+  if (lead >= 0xF0 && lead <= 0xF4) extra = 3;
+  uint32_t code = lead & (0x7Fu >> (extra + 1));
+  // A continuation byte is never 0, so the terminator ends the sequence before anything past it is read.
+  for (int32_t i = 1; i <= extra; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) {
+      extra = 0;
+      break;
+    }
+    code = (code << 6) | (bytes[i] & 0x3Fu);
+  }
+  const uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+  if (extra == 0 || code < shortest[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    ++text;
+    return lead;
+  }
+  text += 1 + extra;
+  return code > 0xFFFF ? uint32_t('?') : code;
+}
 
 class FontLibrary {
  public:
@@ -69,9 +107,12 @@ class FontLibrary {
     if (faces_[slot] == nullptr) return nullptr;
     SizedFace* sized = sizedFace(slot, size);
     if (sized == nullptr) return nullptr;
-    for (const char* c = text; c != nullptr && *c != 0; ++c) {
-      uint8_t code = uint8_t(*c);
-      if (!sized->glyphs[code]) sized->glyphs[code] = renderGlyph(slot, size, code);
+    for (const char* c = text; c != nullptr && *c != 0;) {
+      const uint32_t code = nextCharacter(c);
+      std::unique_ptr<GlyphPage>& page = sized->pages[code >> 8];
+      if (!page) page = std::make_unique<GlyphPage>();
+      std::unique_ptr<Glyph>& glyph = page->glyphs[code & 0xFF];
+      if (!glyph) glyph = renderGlyph(slot, size, code);
     }
     return sized;
   }
@@ -116,7 +157,7 @@ class FontLibrary {
     return result;
   }
 
-  std::unique_ptr<Glyph> renderGlyph(FaceSlot slot, int32_t size, uint8_t code) {
+  std::unique_ptr<Glyph> renderGlyph(FaceSlot slot, int32_t size, uint32_t code) {
     auto glyph = std::make_unique<Glyph>();
     FT_Face face = faces_[slot];
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) return glyph;
@@ -165,9 +206,7 @@ TextExtent measurePanelText(PanelFontId id, int32_t size, const char* text) {
   extent.ascent = face->ascent;
   extent.descent = face->descent;
   int64_t width = 0;
-  for (const char* c = text; c != nullptr && *c != 0; ++c) {
-    width += face->glyphs[uint8_t(*c)]->advance;
-  }
+  for (const char* c = text; c != nullptr && *c != 0;) width += face->glyph(nextCharacter(c)).advance;
   extent.width = int32_t(std::min<int64_t>(width, 1 << 24));  // far wider than any surface
   return extent;
 }
@@ -182,8 +221,8 @@ void drawPanelText(PanelSurface& surface, PanelFontId id, int32_t size, const ch
   if (cx0 >= cx1 || cy0 >= cy1) return;
   int64_t pen = x;
   int32_t minX = cx1, minY = cy1, maxX = cx0 - 1, maxY = cy0 - 1;
-  for (const char* c = text; *c != 0; ++c) {
-    const Glyph& g = *face->glyphs[uint8_t(*c)];
+  for (const char* c = text; *c != 0;) {
+    const Glyph& g = face->glyph(nextCharacter(c));
     const int64_t gx = pen + g.left, gy = int64_t(baseline) - g.top;
     for (int32_t row = 0; row < g.rows; ++row) {
       const int64_t y = gy + row;

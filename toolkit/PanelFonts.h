@@ -17,8 +17,10 @@ struct TextExtent {
   int32_t descent = 0;  // pixels below it
 };
 
-// `size` is the height of the characters in pixels (its magnitude is used,
-// limited to 1..512). A null text measures as empty.
+// Texts are UTF-8 (a byte that begins no valid sequence is taken as the
+// Latin-1 character of that number). `size` is the height of the characters
+// in pixels (its magnitude is used, limited to 1..512). A null text measures
+// as empty.
 TextExtent measurePanelText(PanelFontId id, int32_t size, const char* text);
 
 // Draws `text` with its left end at x and its baseline at `baseline`, only

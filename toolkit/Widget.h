@@ -27,6 +27,9 @@ class ValueListener {
   // A double-click asks for the widget's parameter default, written as a
   // gesture of its own. Panel window's thread.
   virtual void resetRequested(Canvas&, ValueWidget*) {}
+  // A press on a widget's readout that offers a menu (the listener runs
+  // it, modal, inside the press). Panel window's thread.
+  virtual void readoutPressed(Canvas&, ValueWidget*) {}
 };
 
 // What a frame offers widgets that track the mouse in a loop of their own:

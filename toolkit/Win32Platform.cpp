@@ -16,6 +16,9 @@ namespace {
 LONG signedLowWord(LPARAM lParam) { return LONG(short(LOWORD(lParam))); }
 LONG signedHighWord(LPARAM lParam) { return LONG(short(HIWORD(lParam))); }
 
+// Room for a popup entry's text in UTF-16: entries hold at most 255 bytes.
+constexpr int kPopupTextChars = 256;
+
 HINSTANCE moduleHandle() { return reinterpret_cast<HINSTANCE>(moduleInstance()); }
 
 // Live buttons and modifiers as the toolkit's bits. The async state follows
@@ -169,7 +172,10 @@ class Win32Window : public PanelWindow, private SurfacePresenter {
       if (entry[0] == '-' && entry[1] == 0) {
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
       } else {
-        AppendMenuA(menu, MF_STRING | (i == request.checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(i + 1), entry);
+        // The entries are UTF-8 (a cycle length's arrow); a text that is not becomes empty.
+        wchar_t text[kPopupTextChars];
+        if (MultiByteToWideChar(CP_UTF8, 0, entry, -1, text, kPopupTextChars) == 0) text[0] = 0;
+        AppendMenuW(menu, MF_STRING | (i == request.checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(i + 1), text);
       }
     }
     inPopup_ = true;

@@ -17,7 +17,7 @@ const char* const ClapGui::kWindowApi = kWindowApiX11;
 
 namespace {
 
-bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
+bool isParameter(int32_t index) { return index >= 0 && index < kNumEffectParams; }
 
 int clampToInt(uint32_t value) { return int(value > 0x7FFFFFFFu ? 0x7FFFFFFFu : value); }
 
@@ -109,7 +109,7 @@ bool ClapGui::setParent(const ClapWindow* window) {
   releaseHostServices();
   scalePolicy_->open(*panel_, parent);
   if (panel_->panelWindow() == 0) return false;
-  for (int32_t k = 0; k < kNumParams; ++k) shown_[k] = parameterValue(k);
+  for (int32_t k = 0; k < kNumEffectParams; ++k) shown_[k] = parameterValue(k);
   if (!owner_.host().registerTimer(kTimerPeriodMs, timer_)) {
     panel_->closeEditor();
     return false;
@@ -151,7 +151,7 @@ void ClapGui::trackingIdle() {
 }
 
 void ClapGui::followProcessor() {
-  for (int32_t k = 0; k < kNumParams; ++k) {
+  for (int32_t k = 0; k < kNumEffectParams; ++k) {
     const float value = parameterValue(k);
     if (value == shown_[k]) continue;
     shown_[k] = value;
@@ -182,5 +182,7 @@ GrooveDisplayState ClapGui::grooveDisplayState() const {
   const GrooveProcessor& processor = owner_.core().processor();
   return GrooveDisplayState{processor.currentGrooveCount(), processor.currentGroovePhase()};
 }
+
+TimelineStatus ClapGui::timelineStatus() const { return owner_.core().processor().timelineStatus(); }
 
 }  // namespace gyrelle::clap

@@ -57,12 +57,15 @@ class ClapGui : public PanelControls {
   void onTimer(ClapId timer);
   void onFd(int fd);
 
-  // PanelControls, main thread.
+  // PanelControls, main thread: the eleven parameters, Motion Mode and Cycle Length among them.
+  int32_t parameterCount() const override { return kNumEffectParams; }
   float parameterValue(int32_t index) const override;
   void beginEdit(int32_t index) override;
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
+  // The processor's, as the groove display reads it.
+  TimelineStatus timelineStatus() const override;
   // A slider's tracking loop keeps the host's timer from firing: it runs
   // the timer's work itself.
   void trackingIdle() override;
@@ -83,7 +86,7 @@ class ClapGui : public PanelControls {
   bool visible_ = false;
   ClapId timer_ = kInvalidId;
   int fd_ = -1;
-  float shown_[kNumParams] = {};  // the values the panel shows
+  float shown_[kNumEffectParams] = {};  // the values the panel shows
 };
 
 }  // namespace gyrelle::clap

@@ -178,6 +178,8 @@ GrooveDisplayState EditController::grooveDisplayState() const {
   return GrooveDisplayState{processor.currentGrooveCount(), processor.currentGroovePhase()};
 }
 
+TimelineStatus EditController::timelineStatus() const { return audio_.currentCore().processor().timelineStatus(); }
+
 void EditController::trackingIdle() {
   if (panel_ != nullptr) panel_->editorIdle();
 }

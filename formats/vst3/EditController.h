@@ -68,12 +68,15 @@ class EditController : public IEditController, public IUnitInfo, public PanelCon
                                          int32_t* unitId) override;
   tresult GYRELLE_VST3_CALL setUnitProgramData(int32_t listOrUnitId, int32_t programIndex, IBStream* data) override;
 
-  // PanelControls, UI thread.
+  // PanelControls, UI thread: the eleven parameters, Motion Mode and Cycle Length among them.
+  int32_t parameterCount() const override { return kNumEffectParams; }
   float parameterValue(int32_t index) const override;
   void beginEdit(int32_t index) override;
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
+  // The processor of the current arrangement's, as the groove display reads it.
+  TimelineStatus timelineStatus() const override;
   // A slider's tracking loop keeps the host's run loop from calling us: the
   // panel's idle runs from there instead.
   void trackingIdle() override;

@@ -2,8 +2,10 @@
 
 #include <xcb/xtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace gyrelle::testing {
 
@@ -115,6 +117,19 @@ void XTestServer::fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
 }  // namespace gyrelle::testing
 
 namespace gyrelle::testing {
+
+bool clickInPopup(int16_t h, int16_t v) {
+  XTestServer user;
+  if (!user.ok()) return false;
+  for (int i = 0; i < 500 && !user.popupShown(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!user.popupShown()) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the popup grabs the pointer
+  user.fake(XCB_MOTION_NOTIFY, 0, h, v);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  user.fake(XCB_BUTTON_PRESS, 1, h, v);
+  user.fake(XCB_BUTTON_RELEASE, 1, h, v);
+  return true;
+}
 
 void XTestPointer::moveTo(int h, int v) {
   x.fake(XCB_MOTION_NOTIFY, 0, int16_t(originH + h), int16_t(originV + v));

@@ -80,6 +80,13 @@ class XTestPointer {
   int originH, originV;
 };
 
+// A user's click on a popup's entry at root coordinates (h, v), over a
+// connection of its own, so that a thread of its own can make it while the
+// popup's loop holds the thread that runs the panel: waits (5 s at most)
+// for a popup to show, lets it grab the pointer, then moves there and
+// clicks. False when no popup showed.
+bool clickInPopup(int16_t h, int16_t v);
+
 // What a window shows once drawing sent on another connection has all
 // reached the server: `read` again after each `wait` until two reads agree,
 // at most `attempts` times.

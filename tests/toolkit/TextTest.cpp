@@ -71,6 +71,44 @@ TEST(Fonts, TextIsMonochrome) {
   EXPECT_EQ(countPixels(s, kWhite) + countPixels(s, kBlack), 100 * 30);
 }
 
+// Texts are UTF-8: the cycle lengths' arrow is the faces' own glyph, a
+// down arrow (taller than wide, its tip at the baseline), and a byte
+// that begins no sequence still reads as the Latin-1 character it always
+// was, as its UTF-8 spelling does.
+TEST(Fonts, TextsAreUtf8WithLatin1ForStrayBytes) {
+  for (PanelFontId id : {kFontArial11, kFontSmall9, kFontArialBold12}) {
+    const TextExtent arrow = measurePanelText(id, 20, "\u2193");
+    EXPECT_GT(arrow.width, 0) << id;
+    EXPECT_EQ(measurePanelText(id, 20, "2 bars \u2193").width, measurePanelText(id, 20, "2 bars ").width + arrow.width);
+    PanelSurface s(60, 40);
+    drawPanelText(s, id, 20, "\u2193", 10, 30, PanelRect{0, 0, 60, 40}, kWhite);
+    const PanelRect ink = inkBox(s, kBlack);
+    EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left) << id;
+    EXPECT_NEAR(ink.bottom, 30, 1) << id;  // the tip on the baseline, or just past it
+    // The bytes read one by one would be three characters, two of them controls.
+    EXPECT_NE(arrow.width, measurePanelText(id, 20, "\xE2").width) << id;
+  }
+  // "\xE9" alone (a lead byte without its continuation) and "\xC3\xA9" both draw e-acute.
+  PanelSurface stray(40, 30), utf8(40, 30), plain(40, 30);
+  drawPanelText(stray, kFontArial12, 16, "\xE9", 5, 20, PanelRect{0, 0, 40, 30}, kWhite);
+  drawPanelText(utf8, kFontArial12, 16, "\xC3\xA9", 5, 20, PanelRect{0, 0, 40, 30}, kWhite);
+  drawPanelText(plain, kFontArial12, 16, "e", 5, 20, PanelRect{0, 0, 40, 30}, kWhite);
+  EXPECT_TRUE(sameSurface(stray, utf8));
+  EXPECT_FALSE(sameSurface(stray, plain));
+  // Cut-off, overlong and surrogate sequences end within the text and read byte by byte.
+  for (const char* broken : {"\xE2\x86", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+    size_t bytes = 0;
+    int32_t byteByByte = 0;
+    for (const char* c = broken; *c != 0; ++c, ++bytes) {
+      const char one[2] = {*c, 0};
+      byteByByte += measurePanelText(kFontArial12, 16, one).width;
+    }
+    EXPECT_EQ(measurePanelText(kFontArial12, 16, broken).width, byteByByte) << bytes;
+  }
+  // Beyond the Basic Multilingual Plane: a question mark.
+  EXPECT_EQ(measurePanelText(kFontArial12, 16, "\xF0\x9F\x8E\xB5").width, measurePanelText(kFontArial12, 16, "?").width);
+}
+
 // drawText against the same glyphs drawn at the position worked out by hand:
 // half the spare room (rounded toward zero) on each side, also when the text
 // is larger than the rect and the spare room is negative.

@@ -68,14 +68,16 @@ class Lv2Panel : public PanelControls {
   // again, 1 once the panel's window is gone.
   int idle();
 
-  // PanelControls, UI thread.
+  // PanelControls, UI thread: all eleven parameters, each a control port
+  // (Motion Mode and Cycle Length after the audio ports, formats/lv2/PortLayout.h).
+  int32_t parameterCount() const override { return kNumEffectParams; }
   float parameterValue(int32_t index) const override;
   void beginEdit(int32_t index) override;
   void performEdit(int32_t index, float value) override;
   void endEdit(int32_t index) override;
   GrooveDisplayState grooveDisplayState() const override;
   // What drives the grooves' cycle, as the status output port last said.
-  TimelineStatus timelineStatus() const { return status_; }
+  TimelineStatus timelineStatus() const override { return status_; }
   // The panel's idle; an LV2 host needs nothing else to stay serviced.
   void trackingIdle() override { panel_.editorIdle(); }
 
@@ -86,7 +88,7 @@ class Lv2Panel : public PanelControls {
   void tellSize(PanelPixelSize size);
 
   Lv2UiHost host_;
-  float values_[kNumEffectParams];  // what the ports hold, as parameter values 0..1, by parameter index
+  float values_[kNumEffectParams];  // what the control ports hold, as parameter values 0..1, by parameter index
   float phase_;                // the phase output port's last value
   TimelineStatus status_ = TimelineStatus::Free;  // the status output port's last value
   PanelEditor panel_;

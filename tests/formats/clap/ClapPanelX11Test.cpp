@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ClapTestHost.h"
 #include "tests/support/HeadlessPanelPicture.h"
@@ -251,6 +252,56 @@ TEST_F(ClapPanelX11, HostValuesMoveTheKnobAsTheVstPanelDrawsIt) {
   EXPECT_GT(differing(before, moved), 100);
   EXPECT_EQ(differing(moved, headlessPanelPicture(GYRELLE_PLUGIN_DIR, {{4, 0.25f}})), 0);
   EXPECT_TRUE(out.events.empty());  // the host's own values are not echoed
+}
+
+// A press on Speed's readout opens the Motion Mode menu below it; the
+// entry clicked reaches the host as one gesture (in the mode's plain value,
+// "Song" being 1), and the readout alone shows the new mode, then, once
+// the processor ran in Song mode with no transport from the host, that it
+// has no position to follow.
+TEST_F(ClapPanelX11, SpeedsReadoutChoosesTheMotionModeAndShowsWhatDrivesTheCycle) {
+  constexpr ClapId kMotionMode = 9;
+  open();
+  moveTo(300, 300);
+  const std::vector<uint32_t> freeMode = settledRead();
+  // "Song", the second entry of the popup, whose top-left corner is the readout's bottom-left one.
+  std::thread user([] { EXPECT_TRUE(clickInPopup(kLeft + 330, kTop + 177 + 2 + 18 + 9)); });
+  moveTo(352, 165);
+  x.fake(XCB_BUTTON_PRESS, 1);
+  x.fake(XCB_BUTTON_RELEASE, 1);
+  for (int i = 0; i < 300 && out.events.size() < 3; ++i) runLoop(1);
+  user.join();
+  EXPECT_EQ(summary(out.events), "b9 v9 e9 ");
+  ASSERT_EQ(out.events.size(), 3u);
+  EXPECT_DOUBLE_EQ(out.events[1].value, 1.0);
+  EXPECT_DOUBLE_EQ(clap.value(kMotionMode), 1.0);
+  moveTo(300, 300);
+  const std::vector<uint32_t> songMode = settledRead();
+  const auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, bool inReadout) {
+    int count = 0;
+    for (int v = 0; v < kH; ++v)
+      for (int h = 0; h < kW; ++h) {
+        if (a[size_t(v * kW + h)] == b[size_t(v * kW + h)]) continue;
+        if (h >= 415 && h <= 500 && v >= 47 && v <= 270) continue;  // the groove display
+        count += (h >= 302 && h <= 403 && v >= 149 && v <= 177) == inReadout;
+      }
+    return count;
+  };
+  EXPECT_GT(changed(freeMode, songMode, true), 20);
+  EXPECT_EQ(changed(freeMode, songMode, false), 0);
+  EXPECT_EQ(differing(freeMode, songMode), changed(freeMode, songMode, true));  // the display stood still
+
+  // Blocks without a transport: the processor has no position to follow.
+  ASSERT_TRUE(clap.start());
+  std::vector<float> in(512), l(512), r(512);
+  float* ins[1] = {in.data()};
+  float* outs[2] = {l.data(), r.data()};
+  for (int block = 0; block < 8; ++block) clap.process(ins, outs, 512);
+  const std::vector<uint32_t> noPosition = settledRead();
+  clap.stop();
+  EXPECT_GT(changed(songMode, noPosition, true), 20);
+  EXPECT_EQ(changed(songMode, noPosition, false), 0);
+  EXPECT_TRUE(host.violations().empty());
 }
 
 TEST_F(ClapPanelX11, DestroyAndCreateAgainAreClean) {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kW = 512, kH = 316;
 constexpr int16_t kLeft = 100, kTop = 60;  // the host window on the screen
-constexpr ParamID kRange = 2, kSpeed = 3;
+constexpr ParamID kRange = 2, kSpeed = 3, kMotionMode = 11;  // after the bypass (9) and the program (10)
 
 class Vst3PanelX11 : public ::testing::Test {
  protected:
@@ -271,6 +271,51 @@ TEST_F(Vst3PanelX11, TheHostsChangesMoveTheKnobAsTheVst2PanelDrawsIt) {
   expected = headlessPanelPicture(GYRELLE_PLUGIN_DIR, settings);
   EXPECT_EQ(differences(expected, moved, 0, 0, -1, -1).second, 0);
   EXPECT_TRUE(effect.handler.calls().empty());  // the host's own change is not echoed
+}
+
+// A press on Speed's readout opens the Motion Mode menu below it; the
+// entry clicked reaches the host as one gesture, and the readout alone
+// shows the new mode ("Song" and Speed), then, once the processor ran in
+// Song mode with no song position from the host, that it has none.
+TEST_F(Vst3PanelX11, SpeedsReadoutChoosesTheMotionModeAndShowsWhatDrivesTheCycle) {
+  ASSERT_EQ(openView(top), kResultOk);
+  moveTo(300, 300);
+  const std::vector<uint32_t> freeMode = settledRead();
+  effect.handler.clear();
+  // "Song", the second entry of the popup, whose top-left corner is the readout's bottom-left one.
+  std::thread user([] { EXPECT_TRUE(clickInPopup(kLeft + 330, kTop + 177 + 2 + 18 + 9)); });
+  moveTo(352, 165);
+  press();
+  release();
+  for (int i = 0; i < 300 && effect.handler.calls().size() < 3; ++i) runFor(1);
+  user.join();
+  const auto calls = effect.handler.calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].what, "begin");
+  EXPECT_EQ(calls[1].what, "perform");
+  EXPECT_DOUBLE_EQ(calls[1].value, 0.5);
+  EXPECT_EQ(calls[2].what, "end");
+  for (const auto& call : calls) EXPECT_EQ(call.id, kMotionMode);
+  EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kMotionMode), 0.5);
+  moveTo(300, 300);
+  const std::vector<uint32_t> songMode = settledRead();
+  auto [inReadout, elsewhere] = differences(freeMode, songMode, 302, 149, 403, 177);
+  EXPECT_GT(inReadout, 20);
+  EXPECT_EQ(elsewhere, 0);
+
+  // The host hands the processor the mode and runs blocks without a process context.
+  effect.run(std::vector<std::vector<float>>(2, std::vector<float>(4096, 0.0f)), 512, {{0, kMotionMode, 0.5}});
+  const std::vector<uint32_t> noPosition = settledRead();
+  // The groove display moved with the audio: only the Speed readout and it may differ.
+  int readout = 0, others = 0;
+  for (int v = 0; v < kH; ++v)
+    for (int h = 0; h < kW; ++h) {
+      if (songMode[size_t(v * kW + h)] == noPosition[size_t(v * kW + h)]) continue;
+      if (h >= 415 && h <= 500 && v >= 47 && v <= 270) continue;
+      (h >= 302 && h <= 403 && v >= 149 && v <= 177 ? readout : others) += 1;
+    }
+  EXPECT_GT(readout, 20);
+  EXPECT_EQ(others, 0);
 }
 
 TEST_F(Vst3PanelX11, CloseReopenAndAVanishedParentAreClean) {
