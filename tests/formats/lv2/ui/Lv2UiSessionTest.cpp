@@ -1,8 +1,11 @@
 // A whole LV2 session under Xvfb: the DSP library run by lilv and the panel's
 // UI in the same host, the host passing control port values between them as
 // LV2 hosts do. The grooves' phase the DSP reports turns the panel's display,
-// and the panel's edits reach the DSP's ports in their units.
+// the panel's edits reach the DSP's ports in their units, and what drives the
+// cycle, as the DSP's status port says, shows on the panel.
 #include <cmath>
+#include <string>
+#include <thread>
 
 #include "tests/formats/lv2/ui/UiHostFixture.h"
 #include "tests/support/LilvHost.h"
@@ -10,23 +13,28 @@
 namespace gyrelle::testing {
 namespace {
 
-constexpr const char* kSymbols[] = {"render_level", "grooves",       "range",     "speed",    "pitch_bias",
-                                    "volume_bias",  "loudest_pitch", "dry_level", "wet_level"};
+constexpr const char* kSymbols[] = {"render_level", "grooves",     "range",       "speed",
+                                    "pitch_bias",   "volume_bias", "loudest_pitch", "dry_level",
+                                    "wet_level",    "motion_mode", "cycle_length"};
 constexpr uint32_t kPhasePort = 10;
 constexpr uint32_t kBlock = 512;
 
 class Lv2UiSession : public Lv2UiX11 {
  protected:
-  // The host's UI loop: every control port's value to the UI.
+  // The host's UI loop: every control port's value to the UI, the outputs among them.
   void tellUi() {
-    for (uint32_t port = 0; port < 9; ++port) portEvent(port, dsp.control(port));
+    for (const char* symbol : kSymbols) portEvent(dsp.portIndex(symbol), dsp.control(dsp.portIndex(symbol)));
     portEvent(kPhasePort, dsp.control(kPhasePort));
+    portEvent(dsp.portIndex("timeline_status"), dsp.control(dsp.portIndex("timeline_status")));
   }
   // The UI's writes to the DSP's ports, applied at its next run.
   void applyWrites() {
     for (; applied < host.events.size(); ++applied) {
       const HostEvent& e = host.events[applied];
-      if (e.kind == HostEvent::Write && e.port < 9) dsp.setControl(kSymbols[e.port], e.value);
+      if (e.kind != HostEvent::Write) continue;
+      for (const char* symbol : kSymbols) {
+        if (dsp.portIndex(symbol) == e.port) dsp.setControl(symbol, e.value);
+      }
     }
   }
   void runFor(int blocks) {
@@ -80,6 +88,55 @@ TEST_F(Lv2UiSession, TheDspsPhaseTurnsTheDisplayAndPanelEditsReachTheDsp) {
   tellUi();  // the host's echo of the value moves nothing further
   idleFor(3);
   EXPECT_EQ(applied, host.events.size());
+  dsp.deactivate();
+}
+
+// A press on Speed's readout opens the Motion Mode menu; "Song" reaches the
+// DSP's motion_mode port (after the mono build's audio ports) as one
+// gesture. The DSP, given no song position (the host sends no transport),
+// says so on its status port, and the readout, told of it, shows it.
+TEST_F(Lv2UiSession, TheReadoutChoosesSongAndShowsThatTheHostGivesNoPosition) {
+  ASSERT_TRUE(dsp.valid());
+  dsp.activate();
+  handle = instantiate(top);
+  ASSERT_NE(handle, nullptr);
+  runFor(1);
+  tellUi();
+  moveTo(300, 300);
+  const std::vector<uint32_t> freeMode = settledRead();
+  const uint32_t modePort = dsp.portIndex("motion_mode");
+  EXPECT_EQ(modePort, 14u);
+  // "Song", the second entry of the popup, whose top-left corner is the readout's bottom-left one.
+  std::thread user([] { EXPECT_TRUE(clickInPopup(kLeft + 330, kTop + 177 + 2 + 18 + 9)); });
+  moveTo(352, 165);
+  press();
+  release();
+  for (int i = 0; i < 300 && host.writesTo(modePort).empty(); ++i) idleFor(1);
+  user.join();
+  EXPECT_EQ(host.writesTo(modePort), std::vector<float>{1.0f});
+  EXPECT_TRUE(host.bracketed(modePort));
+  moveTo(300, 300);
+  const std::vector<uint32_t> songMode = settledRead();
+  auto [inReadout, elsewhere] = differences(freeMode, songMode, 302, 149, 403, 177);
+  EXPECT_GT(inReadout, 20);
+  EXPECT_EQ(elsewhere, 0);
+
+  applyWrites();
+  runFor(4);
+  EXPECT_EQ(dsp.control(dsp.portIndex("motion_mode")), 1.0f);
+  EXPECT_EQ(dsp.control(dsp.portIndex("timeline_status")), 3.0f);  // no position
+  tellUi();
+  const std::vector<uint32_t> noPosition = settledRead();
+  // The groove display moved with the audio: only the Speed readout and it may differ.
+  int readout = 0, others = 0;
+  for (int v = 0; v < kH; ++v)
+    for (int h = 0; h < kW; ++h) {
+      if (songMode[size_t(v * kW + h)] == noPosition[size_t(v * kW + h)]) continue;
+      if (h >= 415 && h <= 500 && v >= 47 && v <= 270) continue;
+      (h >= 302 && h <= 403 && v >= 149 && v <= 177 ? readout : others) += 1;
+    }
+  EXPECT_GT(readout, 20);
+  EXPECT_EQ(others, 0);
   dsp.deactivate();
 }
 
