@@ -1,0 +1,93 @@
+#include "tests/support/TimelineScenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "tests/support/BlockRunner.h"
+
+namespace gyrelle::testing::scenes {
+
+namespace {
+constexpr int64_t kSecond = int64_t(kRate);
+}  // namespace
+
+float modeValue(Mode mode) { return float(int32_t(mode)) / 2.0f; }
+
+float cycleLengthValue(int32_t entry) { return float(entry) / 33.0f; }
+
+std::vector<Setting> movingGrooves(Mode mode, int32_t cycleEntry) {
+  // Speed 0.9: (1000^0.8 - 1) x 20 / 999, about 5.0 Hz.
+  return {{kSpeedIndex, 0.9f}, {kRangeIndex, 0.5f}, {kGroovesIndex, 0.25f},
+          {kMotionModeIndex, modeValue(mode)}, {kCycleLengthIndex, cycleLengthValue(cycleEntry)}};
+}
+
+std::vector<std::vector<float>> noise(int32_t channels, size_t length, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+  std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(length));
+  for (auto& channel : out) {
+    for (float& x : channel) x = sample(random);
+  }
+  return out;
+}
+
+ScriptedTimeline songSection() {
+  ScriptedTimeline timeline(kRate);
+  timeline.play(0, kSectionStart);
+  timeline.jump(kSecond * 9 / 10, 3 * kSecond);
+  timeline.stop(kSecond * 16 / 10);
+  timeline.start(kSecond * 18 / 10);
+  return timeline;
+}
+
+std::vector<Prelude> preludes(int32_t channels) {
+  std::vector<Prelude> out;
+  ScriptedTimeline other(kRate);
+  other.play(0, 40 * kSecond, 90.0, 3, 4);
+  other.stop(kSecond * 8 / 10);
+  out.push_back({"another section and other audio", true, other, noise(channels, size_t(kSecond), 99)});
+  ScriptedTimeline same(kRate);
+  same.play(0, kSectionStart);
+  same.stop(kSecond * 7 / 10);
+  out.push_back({"the same section, stopped, to start again where it began", true, same,
+                 noise(channels, size_t(kSecond), 1)});
+  out.push_back({"no transport at all", false, ScriptedTimeline(kRate), noise(channels, size_t(kSecond / 2), 7)});
+  return out;
+}
+
+std::vector<Cut> cuts(size_t length) {
+  std::vector<Cut> out;
+  for (int32_t block : {1, 64, 512, kLongestBlock}) out.push_back({"blocks of " + std::to_string(block), blockLengths(length, {block})});
+  out.push_back({"random blocks", randomBlockLengths(length, 25, kLongestBlock)});
+  return out;
+}
+
+long firstDifference(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+  if (a.size() != b.size()) return 0;
+  long first = -1;
+  for (size_t ch = 0; ch < a.size(); ++ch) {
+    const size_t length = std::min(a[ch].size(), b[ch].size());
+    for (size_t i = 0; i < length; ++i) {
+      // Bit for bit: NaN equals itself, -0 differs from 0.
+      if (std::memcmp(&a[ch][i], &b[ch][i], sizeof(float)) != 0) {
+        if (first < 0 || long(i) < first) first = long(i);
+        break;
+      }
+    }
+    if (a[ch].size() != b[ch].size() && (first < 0 || long(length) < first)) first = long(length);
+  }
+  return first;
+}
+
+bool finiteWithinOne(const std::vector<std::vector<float>>& render) {
+  for (const auto& channel : render) {
+    for (float x : channel) {
+      if (!(std::fabs(x) <= 1.0f)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace gyrelle::testing::scenes
