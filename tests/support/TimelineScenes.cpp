@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "tests/support/BlockRunner.h"
@@ -62,6 +63,49 @@ std::vector<Cut> cuts(size_t length) {
   for (int32_t block : {1, 64, 512, kLongestBlock}) out.push_back({"blocks of " + std::to_string(block), blockLengths(length, {block})});
   out.push_back({"random blocks", randomBlockLengths(length, 25, kLongestBlock)});
   return out;
+}
+
+std::vector<TransportState> hostileStates() {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto with = [](auto edit) {
+    TransportState state;
+    state.playing = true;
+    state.samples = 5 * int64_t(kRate);
+    state.seconds = 5.0;
+    state.quarters = 10.0;
+    edit(state);
+    return state;
+  };
+  return {
+      with([&](TransportState& s) { s.quarters = nan; }),
+      with([&](TransportState& s) { s.quarters = inf; }),
+      with([&](TransportState& s) { s.quarters = -1e300; }),
+      with([&](TransportState& s) { s.quarters = 1e18; }),
+      with([&](TransportState& s) { s.seconds = nan; }),
+      with([&](TransportState& s) { s.seconds = -inf; }),
+      with([&](TransportState& s) { s.seconds = 1e15; }),
+      with([&](TransportState& s) { s.seconds = -3600.0; }),
+      with([&](TransportState& s) { s.tempo = 0.0; }),
+      with([&](TransportState& s) { s.tempo = -120.0; }),
+      with([&](TransportState& s) { s.tempo = nan; }),
+      with([&](TransportState& s) { s.tempo = inf; }),
+      with([&](TransportState& s) { s.tempo = 1e-300; }),
+      with([&](TransportState& s) { s.tempo = 1e300; }),
+      with([&](TransportState& s) { s.samples = std::numeric_limits<int64_t>::min(); }),
+      with([&](TransportState& s) { s.samples = std::numeric_limits<int64_t>::max() - 100; }),
+      with([&](TransportState& s) { s.samples = -3600 * int64_t(kRate); }),
+      with([&](TransportState& s) { s.numerator = 0, s.denominator = 0; }),
+      with([&](TransportState& s) { s.numerator = -3, s.denominator = 4; }),
+      with([&](TransportState& s) { s.numerator = 7, s.denominator = -8; }),
+      with([&](TransportState& s) { s.numerator = 1 << 30, s.denominator = 1; }),
+      with([&](TransportState& s) { s.extraFlags = 0xFFFFFFFFu; }),
+      with([&](TransportState& s) {
+        s.playing = false;
+        s.hasQuarters = s.hasTempo = s.hasSignature = s.hasSeconds = false;
+        s.extraFlags = 0x5A5A5A5Au;
+        s.quarters = s.tempo = s.seconds = nan;
+      }),
+  };
 }
 
 long firstDifference(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {

@@ -62,6 +62,12 @@ struct Cut {
 };
 std::vector<Cut> cuts(size_t length);
 
+// Transports no sane host reports, all playing but one: positions NaN,
+// infinite, huge or negative, tempos 0, negative, NaN, infinite, tiny or
+// huge, time signatures of 0/0 and worse, every flag set, and one that says
+// nothing but garbage.
+std::vector<TransportState> hostileStates();
+
 // The first sample where two renders (two outputs each) differ, -1 where
 // they are the same bit for bit, the length of the shorter where one is
 // longer.

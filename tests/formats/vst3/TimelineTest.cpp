@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "tests/support/BlockRunner.h"
 #include "tests/support/TimelineScenes.h"
@@ -158,41 +157,7 @@ TEST(Vst3Timeline, AStateInSongOrTempoModeComesBackAndAnOlderBuildsLoadsAsFree) 
 // output stays finite and within -1..1, and a start from the section's
 // beginning afterwards sounds as it does on a fresh instance.
 TEST(Vst3Timeline, HostileContextsNeitherCrashNorLeaveTheRangeNorLinger) {
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const auto with = [](auto edit) {
-    TransportState state;
-    state.playing = true;
-    state.samples = 5 * int64_t(kRate);
-    state.quarters = 10.0;
-    edit(state);
-    return state;
-  };
-  const std::vector<TransportState> hostile = {
-      with([&](TransportState& s) { s.quarters = nan; }),
-      with([&](TransportState& s) { s.quarters = inf; }),
-      with([&](TransportState& s) { s.quarters = -1e300; }),
-      with([&](TransportState& s) { s.quarters = 1e18; }),
-      with([&](TransportState& s) { s.tempo = 0.0; }),
-      with([&](TransportState& s) { s.tempo = -120.0; }),
-      with([&](TransportState& s) { s.tempo = nan; }),
-      with([&](TransportState& s) { s.tempo = inf; }),
-      with([&](TransportState& s) { s.tempo = 1e-300; }),
-      with([&](TransportState& s) { s.tempo = 1e300; }),
-      with([&](TransportState& s) { s.samples = std::numeric_limits<int64_t>::min(); }),
-      with([&](TransportState& s) { s.samples = std::numeric_limits<int64_t>::max() - 100; }),
-      with([&](TransportState& s) { s.samples = -3600 * int64_t(kRate); }),
-      with([&](TransportState& s) { s.numerator = 0, s.denominator = 0; }),
-      with([&](TransportState& s) { s.numerator = -3, s.denominator = 4; }),
-      with([&](TransportState& s) { s.numerator = 7, s.denominator = -8; }),
-      with([&](TransportState& s) { s.numerator = 1 << 30, s.denominator = 1; }),
-      with([&](TransportState& s) { s.extraFlags = 0xFFFFFFFFu; }),
-      with([&](TransportState& s) {
-        s.playing = false;
-        s.hasQuarters = s.hasTempo = s.hasSignature = false;
-        s.extraFlags = 0x5A5A5A5Au;
-        s.quarters = s.tempo = nan;
-      }),
-  };
+  const std::vector<TransportState> hostile = hostileStates();
   Vst3Module module;
   const ScriptedTimeline section = songSection();
   const Render input = noise(2, kSectionLength, 1);
