@@ -58,6 +58,17 @@ std::vector<Prelude> preludes(int32_t channels) {
   return out;
 }
 
+std::vector<uint8_t> olderStateRecord(uint32_t version, const float (&values)[9], uint32_t bypass) {
+  std::vector<uint8_t> bytes = {'G', 'Y', 'R', 'L', uint8_t(version), 0, 0, 0, 9, 0, 0, 0};
+  for (float v : values) {
+    uint8_t word[4];
+    std::memcpy(word, &v, 4);  // little-endian, as every platform built for
+    bytes.insert(bytes.end(), word, word + 4);
+  }
+  if (version == 2) bytes.insert(bytes.end(), {uint8_t(bypass), 0, 0, 0});
+  return bytes;
+}
+
 std::vector<Cut> cuts(size_t length) {
   std::vector<Cut> out;
   for (int32_t block : {1, 64, 512, kLongestBlock}) out.push_back({"blocks of " + std::to_string(block), blockLengths(length, {block})});

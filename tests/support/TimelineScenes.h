@@ -54,6 +54,10 @@ struct Prelude {
 };
 std::vector<Prelude> preludes(int32_t channels);
 
+// A state record as the builds before Motion Mode wrote it: the nine values
+// (version 1), and from version 2 on the bypass word.
+std::vector<uint8_t> olderStateRecord(uint32_t version, const float (&values)[9], uint32_t bypass);
+
 // The ways to cut a render of `length` samples: blocks of 1, 64, 512 and
 // 4096 samples, and random ones.
 struct Cut {

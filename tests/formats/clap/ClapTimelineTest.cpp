@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "tests/support/BlockRunner.h"
 #include "tests/support/ClapTimeline.h"
@@ -115,18 +114,6 @@ TEST(ClapTimeline, FreeIgnoresTheTransportAndNoTransportMeansFree) {
   }
 }
 
-// The record as the builds before version 3 wrote it.
-std::vector<uint8_t> olderRecord(uint32_t version, const float (&values)[9], uint32_t bypass) {
-  std::vector<uint8_t> bytes = {'G', 'Y', 'R', 'L', uint8_t(version), 0, 0, 0, 9, 0, 0, 0};
-  for (float v : values) {
-    uint8_t word[4];
-    std::memcpy(word, &v, 4);
-    bytes.insert(bytes.end(), word, word + 4);
-  }
-  if (version == 2) bytes.insert(bytes.end(), {uint8_t(bypass), 0, 0, 0});
-  return bytes;
-}
-
 TEST(ClapTimeline, AStateInSongOrTempoModeComesBackAndAnOlderBuildsLoadsAsFree) {
   ClapLibrary library;
   const ScriptedTimeline section = songSection();
@@ -153,10 +140,10 @@ TEST(ClapTimeline, AStateInSongOrTempoModeComesBackAndAnOlderBuildsLoadsAsFree) 
     SCOPED_TRACE(::testing::Message() << "version " << version);
     Instance instance(library);
     instance.run(warmUp, {512}, nullptr, movingGrooves(Mode::Tempo, kTwoBars));
-    ASSERT_TRUE(instance.clap.load(olderRecord(version, nine, 0)));
+    ASSERT_TRUE(instance.clap.load(olderStateRecord(version, nine, 0)));
     EXPECT_EQ(instance.clap.value(kMotionModeId), 0.0);
     EXPECT_EQ(instance.clap.value(kCycleLengthId), double(kOneBar));
-    EXPECT_EQ(instance.clap.save(), olderRecord(1, nine, 0));
+    EXPECT_EQ(instance.clap.save(), olderStateRecord(1, nine, 0));
     instance.clap.stop();  // the stream starts afresh, as a project's does
     ASSERT_TRUE(instance.clap.start(kRate, 1, kLongestBlock));
     EXPECT_EQ(firstDifference(instance.run(input, {512}, &section), expected), -1);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "tests/support/BlockRunner.h"
 #include "tests/support/TimelineScenes.h"
@@ -100,19 +99,6 @@ TEST(Vst3Timeline, FreeIgnoresTheTransportAndNoContextMeansFree) {
   }
 }
 
-// The record as the builds before version 3 wrote it: the nine values, and
-// from version 2 on the bypass word.
-std::vector<uint8_t> olderRecord(uint32_t version, const float (&values)[9], uint32_t bypass) {
-  std::vector<uint8_t> bytes = {'G', 'Y', 'R', 'L', uint8_t(version), 0, 0, 0, 9, 0, 0, 0};
-  for (float v : values) {
-    uint8_t word[4];
-    std::memcpy(word, &v, 4);  // little-endian, as every platform built for
-    bytes.insert(bytes.end(), word, word + 4);
-  }
-  if (version == 2) bytes.insert(bytes.end(), {uint8_t(bypass), 0, 0, 0});
-  return bytes;
-}
-
 TEST(Vst3Timeline, AStateInSongOrTempoModeComesBackAndAnOlderBuildsLoadsAsFree) {
   Vst3Module module;
   const ScriptedTimeline section = songSection();
@@ -138,14 +124,14 @@ TEST(Vst3Timeline, AStateInSongOrTempoModeComesBackAndAnOlderBuildsLoadsAsFree) 
   const Render expected = free.run(input, {512}, &section, movingGrooves(Mode::Free));
   for (uint32_t version : {1u, 2u}) {
     SCOPED_TRACE(::testing::Message() << "version " << version);
-    const auto older = olderRecord(version, nine, 0);
+    const auto older = olderStateRecord(version, nine, 0);
     Instance instance(module);
     instance.run(warmUp, {512}, nullptr, movingGrooves(Mode::Tempo, kTwoBars));
     ASSERT_EQ(instance.effect.restore(older), kResultOk);
     EXPECT_EQ(instance.effect.controller->getParamNormalized(kMotionModeId), 0.0);
     EXPECT_EQ(float(instance.effect.controller->getParamNormalized(kCycleLengthId)), cycleLengthValue(kOneBar));
     // Saved again as the shortest record that holds it: version 1.
-    EXPECT_EQ(instance.effect.state(), olderRecord(1, nine, 0));
+    EXPECT_EQ(instance.effect.state(), olderStateRecord(1, nine, 0));
     instance.effect.deactivate();  // the stream starts afresh, as a project's does
     instance.effect.activate();
     EXPECT_EQ(firstDifference(instance.run(input, {512}, &section), expected), -1);
