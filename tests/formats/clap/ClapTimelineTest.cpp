@@ -12,7 +12,7 @@
 
 #include "tests/support/BlockRunner.h"
 #include "tests/support/ClapTimeline.h"
-#include "tests/support/TimelineScenes.h"
+#include "tests/support/TimelineChecks.h"
 
 namespace gyrelle::testing {
 namespace {
@@ -81,6 +81,52 @@ TEST(ClapTimeline, SongRendersAreTheSameBitForBitWhateverTheBlocksAndWhateverRan
     Instance free(library, id);
     EXPECT_NE(firstDifference(free.run(input, {512}, &section, movingGrooves(Mode::Free)), reference), -1);
   }
+}
+
+Renderer rendererOf(const ClapLibrary& library) {
+  return [&library](const Render& input, const std::vector<int32_t>& blocks, const ScriptedTimeline* timeline,
+                    const std::vector<Setting>& settings) { return Instance(library).run(input, blocks, timeline, settings); };
+}
+
+// The cycle measured from the output's pitch: a bar at 120 quarters a
+// minute in 4/4 is 2 s, at 90 it is 2.667 s; the time signature and the
+// length's note value and direction count.
+TEST(ClapTimeline, TempoModeTurnsOnceACycleLengthAtTheHostsTempo) {
+  ClapLibrary library;
+  for (const TempoCase& c : tempoCases()) {
+    SCOPED_TRACE(c.name);
+    const CycleFit cycle = tempoCycle(rendererOf(library), c);
+    EXPECT_NEAR(cycle.period, c.period, 0.002);
+    EXPECT_LT(cycle.worst, 0.08);
+  }
+}
+
+// A tempo change in the middle of a block, as a transport event, reaches
+// the grooves within a frame: the output's cycle takes a quarter of its
+// pace (120 to 30 a minute) no earlier than the change and no later than a
+// frame after it; and it sounds, bit for bit, as a block starting there
+// with that transport does.
+TEST(ClapTimeline, ATempoChangeWithinABlockIsFollowedWithinAFrame) {
+  ClapLibrary library;
+  const TempoChange change = tempoChange(rendererOf(library), 4096, 2000);
+  EXPECT_NEAR(change.output.before.period, 2.0, 0.04);
+  EXPECT_NEAR(change.output.after.period, 8.0, 0.16);
+  EXPECT_GE(change.output.seconds, change.changeSeconds);
+  EXPECT_LE(change.output.seconds, change.changeSeconds + kOneFrame);
+  EXPECT_EQ(change.differenceFromACutThere, -1);
+  RecordProperty("samples_after_the_change", std::to_string((change.output.seconds - change.changeSeconds) * kRate));
+}
+
+// After a loop (a transport event within a block) the grooves stand where
+// the song's new position puts them: over the same stretch of song, the
+// cycle stands where it does in a render that starts there (not bit for
+// bit: each keeps its own spectral history). The loop moves the song by
+// half a cycle.
+TEST(ClapTimeline, ALoopPutsTheGroovesWhereAStartThereWould) {
+  ClapLibrary library;
+  const LoopAndStart m = loopAndStart(rendererOf(library));
+  EXPECT_NEAR(m.looped.period, m.started.period, 0.002);
+  EXPECT_LT(std::fabs(cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds))), 0.01);
 }
 
 // Free mode hears nothing of the transport; Song and Tempo with no

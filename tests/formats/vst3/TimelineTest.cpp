@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "tests/support/BlockRunner.h"
-#include "tests/support/TimelineScenes.h"
+#include "tests/support/TimelineChecks.h"
 #include "tests/support/Vst3Timeline.h"
 
 namespace gyrelle::testing {
@@ -65,6 +65,50 @@ TEST(Vst3Timeline, SongRendersAreTheSameBitForBitWhateverTheBlocksAndWhateverRan
   // The grooves did follow the song: Free mode sounds otherwise.
   Instance free(module);
   EXPECT_NE(firstDifference(free.run(input, {512}, &section, movingGrooves(Mode::Free)), reference), -1);
+}
+
+Renderer rendererOf(Vst3Module& module) {
+  return [&module](const Render& input, const std::vector<int32_t>& blocks, const ScriptedTimeline* timeline,
+                   const std::vector<Setting>& settings) { return Instance(module).run(input, blocks, timeline, settings); };
+}
+
+// The cycle measured from the output's pitch: a bar at 120 quarters a
+// minute in 4/4 is 2 s, at 90 it is 2.667 s; the time signature and the
+// length's note value and direction count.
+TEST(Vst3Timeline, TempoModeTurnsOnceACycleLengthAtTheHostsTempo) {
+  Vst3Module module;
+  for (const TempoCase& c : tempoCases()) {
+    SCOPED_TRACE(c.name);
+    const CycleFit cycle = tempoCycle(rendererOf(module), c);
+    EXPECT_NEAR(cycle.period, c.period, 0.002);
+    EXPECT_LT(cycle.worst, 0.08);
+  }
+}
+
+// A tempo change reaches the grooves within a frame: the output's cycle
+// takes a quarter of its pace (120 to 30 a minute) no earlier than the
+// change and no later than a frame after it. VST 3 hears it at a block's
+// start.
+TEST(Vst3Timeline, ATempoChangeIsFollowedWithinAFrame) {
+  Vst3Module module;
+  const TempoChange change = tempoChange(rendererOf(module), 4096, 0);
+  EXPECT_NEAR(change.output.before.period, 2.0, 0.04);
+  EXPECT_NEAR(change.output.after.period, 8.0, 0.16);
+  EXPECT_GE(change.output.seconds, change.changeSeconds);
+  EXPECT_LE(change.output.seconds, change.changeSeconds + kOneFrame);
+  EXPECT_EQ(change.differenceFromACutThere, -1);
+  RecordProperty("samples_after_the_change", std::to_string((change.output.seconds - change.changeSeconds) * kRate));
+}
+
+// After a loop the grooves stand where the song's new position puts them:
+// over the same stretch of song, the cycle stands where it does in a
+// render that starts there (not bit for bit: each keeps its own spectral
+// history). The loop moves the song by half a cycle.
+TEST(Vst3Timeline, ALoopPutsTheGroovesWhereAStartThereWould) {
+  Vst3Module module;
+  const LoopAndStart m = loopAndStart(rendererOf(module));
+  EXPECT_NEAR(m.looped.period, m.started.period, 0.002);
+  EXPECT_LT(std::fabs(cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds))), 0.01);
 }
 
 // Free mode hears nothing of the transport, whatever it does; Song and
