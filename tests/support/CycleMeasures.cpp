@@ -16,7 +16,7 @@ std::vector<std::vector<float>> tone(int32_t channels, size_t length, double sam
 }
 
 std::vector<PitchPoint> groovePitch(const std::vector<float>& output, double sampleRate) {
-  return trackPitch(output, sampleRate, 150.0, 2000.0);
+  return trackPitch(output, sampleRate, 150.0, 2000.0, 2048, 256);
 }
 
 double cycleDistance(double cycles) { return cycles - std::round(cycles); }

@@ -20,7 +20,8 @@ namespace gyrelle::testing {
 constexpr double kToneHz = 500.0;
 std::vector<std::vector<float>> tone(int32_t channels, size_t length, double sampleRate);
 
-// The pitch track of `output` between 150 and 2000 Hz.
+// The pitch track of `output` between 150 and 2000 Hz, windows of 2048
+// samples 256 apart.
 std::vector<PitchPoint> groovePitch(const std::vector<float>& output, double sampleRate);
 
 // Where the cycle stands at each point of `track` from `from` to `to`

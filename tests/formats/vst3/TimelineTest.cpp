@@ -80,8 +80,9 @@ TEST(Vst3Timeline, TempoModeTurnsOnceACycleLengthAtTheHostsTempo) {
   for (const TempoCase& c : tempoCases()) {
     SCOPED_TRACE(c.name);
     const CycleFit cycle = tempoCycle(rendererOf(module), c);
-    EXPECT_NEAR(cycle.period, c.period, 0.002);
+    EXPECT_NEAR(cycle.period, c.period, 0.001 * std::fabs(c.period));
     EXPECT_LT(cycle.worst, 0.08);
+    RecordProperty(c.name, std::to_string(cycle.period));
   }
 }
 
@@ -108,7 +109,9 @@ TEST(Vst3Timeline, ALoopPutsTheGroovesWhereAStartThereWould) {
   Vst3Module module;
   const LoopAndStart m = loopAndStart(rendererOf(module));
   EXPECT_NEAR(m.looped.period, m.started.period, 0.002);
-  EXPECT_LT(std::fabs(cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds))), 0.01);
+  const double apart = cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds));
+  EXPECT_LT(std::fabs(apart), 0.01);
+  RecordProperty("cycles_apart", std::to_string(apart));
 }
 
 // Free mode hears nothing of the transport, whatever it does; Song and
