@@ -34,6 +34,14 @@ class ByteReader {
     return value;
   }
 
+  // Any bit pattern, as anyFloat.
+  double anyDouble() {
+    const uint64_t bits = longWord();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+
   // An index below `count` (count > 0).
   uint32_t below(uint32_t count) { return byte() % count; }
 

@@ -10,6 +10,7 @@
 
 #include "tests/fuzz/FuzzFailure.h"
 #include "tests/fuzz/TextOracle.h"
+#include "tests/support/ClapTimeline.h"
 
 namespace gyrelle::fuzz {
 
@@ -18,9 +19,22 @@ using testing::InputEvents;
 
 namespace {
 
-constexpr uint32_t kParameters = 9;
+// The effect's parameters (ids 0 to 10, the nine and then Motion Mode and
+// Cycle Length), then the bypass: the list's entries.
+constexpr uint32_t kParameters = 11;
+constexpr uint32_t kListed = kParameters + 1;
 constexpr ClapId kBypassId = 100;
 constexpr uint32_t kLatencyFrames = 1024;
+
+// A kParameter request's index as a list entry: the nine, the bypass at 9
+// (where it stood before the timeline's two parameters came, so that the
+// committed seeds mean what they did), then Motion Mode and Cycle Length;
+// any other index none.
+bool listEntryFor(int32_t index, uint32_t& entry) {
+  if (index < 0 || index > int32_t(kParameters)) return false;
+  entry = index < 9 ? uint32_t(index) : index == 9 ? kParameters : uint32_t(index) - 1;
+  return true;
+}
 
 // A value for parameter `id`: one in 0..1 spans the range and a little
 // beyond both ends; any other float goes as it is.
@@ -40,7 +54,7 @@ void addJunk(InputEvents& events, uint64_t pick, uint32_t time) {
     case 0: event.header.spaceId = uint16_t(1 + (pick >> 3) % 7); event.value = 0.0; event.paramId = 1; break;
     case 1: event.header.type = uint16_t((pick >> 3) % 16); if (event.header.type == kEventParamValue) event.header.type = 0; break;
     case 2: event.header.size = uint32_t((pick >> 3) % sizeof event); event.value = 1.0; event.paramId = 2; break;
-    case 3: event.paramId = 9 + ClapId(pick >> 3) % 90; event.value = 0.5; break;
+    case 3: event.paramId = kParameters + ClapId(pick >> 3) % 88; event.value = 0.5; break;
     case 4: event.paramId = ClapId((pick >> 3) % kParameters); break;  // NaN
     default: event.header.type = kEventParamMod; event.paramId = 3; event.value = 0.25; break;  // not modulatable
   }
@@ -142,7 +156,7 @@ void ClapDriver::queryInfo(int64_t index) {
   for (uint8_t b : g.guard) {
     if (b != 0x7f) fail("get_info wrote past its record");
   }
-  if (known != (uint64_t(index) < kParameters + 1)) fail("get_info answered for index", double(index));
+  if (known != (uint64_t(index) < kListed)) fail("get_info answered for index", double(index));
   if (known && (strnlen(g.info.name, sizeof g.info.name) == sizeof g.info.name ||
                 !(g.info.minValue <= g.info.defaultValue && g.info.defaultValue <= g.info.maxValue))) {
     fail("get_info described a parameter badly", double(index));
@@ -150,7 +164,7 @@ void ClapDriver::queryInfo(int64_t index) {
 }
 
 void ClapDriver::checkValues() {
-  for (uint32_t k = 0; k <= kParameters; ++k) {
+  for (uint32_t k = 0; k < kListed; ++k) {
     ClapParamInfo info;
     params->getInfo(plugin, k, &info);
     double value = NAN;
@@ -180,9 +194,10 @@ void ClapDriver::emptyCall() {
 void ClapDriver::apply(const SessionEvent& event, bool first) {
   switch (event.kind) {
     case SessionEvent::kParameter: {
-      if (event.index >= 0 && uint32_t(event.index) <= kParameters) {
+      uint32_t entry = 0;
+      if (listEntryFor(event.index, entry)) {
         ClapParamInfo info;
-        params->getInfo(plugin, uint32_t(event.index), &info);
+        params->getInfo(plugin, entry, &info);
         const double value = valueFor(info, event.value);
         if (info.id == kBypassId && value >= 0.5) bypassEngaged = true;
         pending.value(0, info.id, value);
@@ -232,8 +247,17 @@ void ClapDriver::process(const BlockCall& call, float* const* inputs, float* con
   ClapAudioBuffer in{ins, nullptr, uint32_t(channels), 0, 0};
   ClapAudioBuffer out{outs, nullptr, 2, 0, 0};
   const bool noInputs = call.missingInput == BlockCall::kAllInputs;
-  const ClapProcess data{-1,        uint32_t(call.frames), nullptr, noInputs ? nullptr : &in, &out,
-                         noInputs ? 0u : 1u, 1, pending.list(), reported.list()};
+  // The transport at the block's start, and its changes within the block as events.
+  ClapEventTransport transport{};
+  if (timeline != nullptr) {
+    transport = testing::clapTransportOf(timeline->at(call.start));
+    for (int64_t at : timeline->changesWithin(call.start, call.start + call.frames)) {
+      const ClapEventTransport change = testing::clapTransportOf(timeline->at(at), uint32_t(at - call.start));
+      pending.raw(&change, sizeof change);
+    }
+  }
+  const ClapProcess data{-1, uint32_t(call.frames), timeline != nullptr ? &transport : nullptr, noInputs ? nullptr : &in,
+                         &out, noInputs ? 0u : 1u, 1, pending.list(), reported.list()};
   for (int32_t ch = 0; ch < channels && !noInputs; ++ch) {
     for (int32_t i = 0; ins[ch] != nullptr && i < call.frames; ++i) {
       if (std::isfinite(ins[ch][i])) inputPeak = std::max(inputPeak, std::fabs(ins[ch][i]));

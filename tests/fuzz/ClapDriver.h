@@ -4,7 +4,9 @@
 // value (in and far beyond each range), events of other spaces and types,
 // too short or for no parameter, at any time in a block; activation,
 // processing and reset in any order, at any rate; state saved, changed and
-// loaded; text and description queries with guarded buffers.
+// loaded; text and description queries with guarded buffers; the process's
+// transport and transport events within blocks from the session's
+// transport, whatever it says.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ class ClapDriver final : public SessionDriver {
   int32_t inputCount() const override { return channels; }
   void apply(const SessionEvent& event, bool first) override;
   void process(const BlockCall& call, float* const* inputs, float* const* outputs) override;
+  void followTransport(const testing::ScriptedTimeline* transport) override { timeline = transport; }
   void finish() override;
 
  private:
@@ -60,6 +63,7 @@ class ClapDriver final : public SessionDriver {
   // the shared oracles).
   bool bypassEngaged = false;
   float inputPeak = 1.0f;
+  const testing::ScriptedTimeline* timeline = nullptr;
 };
 
 }  // namespace gyrelle::fuzz

@@ -1,9 +1,11 @@
 // libFuzzer target for Gyrelle.clap, made for speed like the other session
 // targets: the file is loaded as a host loads it (clap_entry, init, the
-// plug-in factory); the first byte picks the mono or the stereo plug-in and
+// plug-in factory); the first byte picks the mono or the stereo plug-in,
 // how the host starts it (sample rate, start_processing or not, a long
-// session), the rest is one host session played on two fresh instances, cut
-// into blocks differently, then held to the sound oracles.
+// session) and whether it hands a transport with every block and its
+// changes as events (bit 5), the rest is one host session played on two
+// fresh instances, cut into blocks differently, then held to the sound
+// oracles.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t limit = (how & 0x80) != 0 ? kLongSessionFrames : gyrelle::fuzz::kSessionFrames;
   gyrelle::fuzz::ClapDriver first(*factory, kIds[channels - 1], channels, start);
   gyrelle::fuzz::ClapDriver second(*factory, kIds[channels - 1], channels, start);
-  const gyrelle::fuzz::SessionPlan plan = gyrelle::fuzz::decodeSession(input, channels, limit);
+  const bool transport = (how & 0x20) != 0;
+  const gyrelle::fuzz::SessionPlan plan = gyrelle::fuzz::decodeSession(input, channels, limit, transport);
   gyrelle::fuzz::playAndCompare(plan, first, second);
   return 0;
 }

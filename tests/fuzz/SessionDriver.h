@@ -20,6 +20,10 @@ class SessionDriver {
   // One block: `inputs` holds inputCount() channel pointers (null where the
   // call leaves one out), `outputs` two, which equal the inputs when in place.
   virtual void process(const BlockCall& call, float* const* inputs, float* const* outputs) = 0;
+  // Before the session: the host's transport to hand the plug-in with each
+  // block, in the format's own records (null: none; formats that hear no
+  // transport ignore it). It outlives the session.
+  virtual void followTransport(const testing::ScriptedTimeline* /*transport*/) {}
   // After the session: the format's checks on the instance's final state.
   virtual void finish() {}
 };

@@ -23,14 +23,17 @@ const int32_t kTextOpcodes[] = {8 /*effGetParamName*/,  6 /*effGetParamLabel*/, 
 
 class Decoder {
  public:
-  Decoder(ByteReader& input, int32_t inputs, int32_t frames) : in(input), limit(frames) {
+  Decoder(ByteReader& input, int32_t inputs, int32_t frames, bool withTransport) : in(input), limit(frames) {
     plan.inputs = inputs;
     plan.signal.assign(static_cast<size_t>(inputs), {});
+    plan.hasTransport = withTransport;
   }
 
   SessionPlan run() {
+    // Without a transport, the choices (and so every earlier input) decode as they always have.
+    const uint32_t choices = plan.hasTransport ? 14 : 12;
     for (int32_t action = 0; action < kMaxActions && !in.empty() && plan.frames < limit; ++action) {
-      switch (in.below(12)) {
+      switch (in.below(choices)) {
         case 0: case 1: case 2: case 3: case 4: block(); break;
         case 5: case 6: parameter(); break;
         case 7: structural(); break;
@@ -38,6 +41,7 @@ class Decoder {
         case 9: textQuery(); break;
         case 10: rename(); break;
         case 11: emptyBlock(); break;
+        case 12: case 13: transportChange(); break;
       }
     }
     return std::move(plan);
@@ -94,7 +98,7 @@ class Decoder {
   void parameter() {
     SessionEvent& e = event(SessionEvent::kParameter);
     const uint8_t pick = in.byte();
-    e.index = pick < 0xF0 ? pick % 11 - 1 : in.signedWord();
+    e.index = pick < 0xF0 ? static_cast<int32_t>(pick % (plan.hasTransport ? 14 : 11)) - 1 : in.signedWord();
     e.value = in.below(4) != 0 ? static_cast<float>(in.byte()) / 255.0f : in.anyFloat();
   }
 
@@ -153,6 +157,12 @@ class Decoder {
     e.index = 'a' + static_cast<int32_t>(in.below(26));
   }
 
+  // At the next block's start, or somewhere within the blocks to come.
+  void transportChange() {
+    const int64_t at = plan.frames + (in.below(2) == 0 ? 0 : static_cast<int64_t>(in.word() % 2048));
+    drawTransportChange(in, at, plan.transport);
+  }
+
   void emptyBlock() {
     SessionEvent& e = event(SessionEvent::kEmptyBlock);
     e.number = in.below(2) == 0 ? 0 : in.below(2) == 0 ? std::numeric_limits<int32_t>::min() : -1 - static_cast<int32_t>(in.word() >> 1);
@@ -167,7 +177,9 @@ class Decoder {
 
 }  // namespace
 
-SessionPlan decodeSession(ByteReader& in, int32_t inputs, int32_t limit) { return Decoder(in, inputs, limit).run(); }
+SessionPlan decodeSession(ByteReader& in, int32_t inputs, int32_t limit, bool withTransport) {
+  return Decoder(in, inputs, limit, withTransport).run();
+}
 
 std::vector<BlockCall> otherSplit(const SessionPlan& plan) {
   // Positions where a request falls, or where the session ends.

@@ -1,14 +1,17 @@
 // A host session decoded from a fuzzer input, free of any plug-in format: the
 // signal of every input channel, the blocks it is cut into (length, entry,
-// in place or not) and the host requests made between blocks, each at a
-// sample position. The same plan can be played on several instances, cut into
-// blocks differently, to compare what they give.
+// in place or not), the host requests made between blocks, each at a
+// sample position, and, for the formats that hear one, the host's transport
+// (TransportScript.h). The same plan can be played on several instances,
+// cut into blocks differently, to compare what they give.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "tests/fuzz/ByteReader.h"
+#include "tests/fuzz/TransportScript.h"
+#include "tests/support/ScriptedTimeline.h"
 
 namespace gyrelle::fuzz {
 
@@ -54,6 +57,10 @@ struct SessionPlan {
   std::vector<BlockCall> blocks;           // as the input cut the session
   std::vector<SessionEvent> events;        // in order, positions ascending
   bool hostile = false;                    // some input sample is not finite or huge
+  // With a transport, the drivers hand its state with every block (and,
+  // where the format can, its changes within blocks).
+  bool hasTransport = false;
+  testing::ScriptedTimeline transport{kTransportRate};
 };
 
 // The most audio one input may ask for, in samples per channel: the
@@ -63,8 +70,10 @@ constexpr int32_t kSessionFrames = 2048;
 constexpr int32_t kMaxActions = 64;
 
 // Decodes the rest of `in` into a session for a build with `inputs` channels,
-// of at most `limit` samples.
-SessionPlan decodeSession(ByteReader& in, int32_t inputs, int32_t limit = kSessionFrames);
+// of at most `limit` samples. `withTransport` adds the host's transport:
+// its changes among the requests, and parameter indices up to 12 (a VST 3
+// face's Motion Mode and Cycle Length ids).
+SessionPlan decodeSession(ByteReader& in, int32_t inputs, int32_t limit = kSessionFrames, bool withTransport = false);
 
 // Another cut of the same session: a block boundary wherever a request falls,
 // otherwise different from the plan's own, every block through the replacing

@@ -78,13 +78,33 @@ void playSilence(SessionDriver& driver) {
   for (const std::vector<float>& channel : output) checkRecovered(channel.data(), frames);
 }
 
+void traceTransport(const testing::ScriptedTimeline& transport, int32_t frames) {
+  for (int64_t at : transport.changesWithin(-1, frames)) {
+    const testing::TransportState s = transport.at(at);
+    std::fprintf(stderr, "transport @%lld: %s, samples %lld seconds %g quarters %g tempo %g, %d/%d, flags %d%d%d%d + %#x\n",
+                 static_cast<long long>(at), s.playing ? "playing" : "stopped", static_cast<long long>(s.samples),
+                 s.seconds, s.quarters, s.tempo, s.numerator, s.denominator, s.hasSeconds, s.hasQuarters, s.hasTempo,
+                 s.hasSignature, s.extraFlags);
+  }
+}
+
 }  // namespace
 
 void playAndCompare(const SessionPlan& plan, SessionDriver& first, SessionDriver& second) {
+  const testing::ScriptedTimeline* transport = plan.hasTransport ? &plan.transport : nullptr;
+  if (tracing && transport != nullptr) traceTransport(*transport, plan.frames);
+  first.followTransport(transport);
+  second.followTransport(transport);
   const Output cutByInput = play(plan, plan.blocks, first, true);
   const Output cutOtherwise = play(plan, otherSplit(plan), second, false);
+  // A transport that never changes is a stopped one at 0.
+  int32_t compared = plan.frames;
+  if (transport != nullptr) {
+    const std::vector<int64_t> changes = transport->changesWithin(-1, plan.frames);
+    if (!changes.empty()) compared = static_cast<int32_t>(changes.front());
+  }
   for (size_t ch = 0; ch < 2; ++ch) {
-    checkIdentical(cutByInput[ch].data(), cutOtherwise[ch].data(), plan.frames, ch == 0 ? "output 1" : "output 2",
+    checkIdentical(cutByInput[ch].data(), cutOtherwise[ch].data(), compared, ch == 0 ? "output 1" : "output 2",
                    "the output depends on how the session is cut into blocks");
   }
   if (plan.inputs == 1) checkIdentical(cutByInput[0].data(), cutByInput[1].data(), plan.frames, "mono build",

@@ -7,6 +7,7 @@
 
 #include "tests/fuzz/FuzzFailure.h"
 #include "tests/support/Vst3TestHost.h"
+#include "tests/support/Vst3Timeline.h"
 
 namespace gyrelle::fuzz {
 
@@ -243,6 +244,11 @@ void Vst3Driver::process(const BlockCall& call, float* const* inputs, float* con
   float* inputPointers[2] = {inputs[0], channels == 2 ? inputs[1] : nullptr};
   float* outputPointers[2] = {outputs[0], outputs[1]};
   testing::Vst3Block block(channels, inputPointers, outputPointers, call.frames, &changes);
+  vst3::ProcessContext context{};
+  if (timeline != nullptr) {
+    context = testing::processContextOf(timeline->at(call.start), rate);
+    block.data.processContext = &context;
+  }
   const unsigned modeBefore = _mm_getcsr();
   if (processor->process(&block.data) != kResultOk) fail("a block was refused");
   if (_mm_getcsr() != modeBefore) fail("the host's floating-point mode was not restored");

@@ -4,7 +4,8 @@
 // out of order, for ids it does not have and with any value; activation and
 // processing switched in any order, set up again with any rate and block
 // size; bus arrangements it must refuse; state read back, and garbage state
-// it must refuse; flushes, null buffers and odd channel counts.
+// it must refuse; flushes, null buffers and odd channel counts; a process
+// context with every block from the session's transport, whatever it says.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class Vst3Driver final : public SessionDriver {
   int32_t inputCount() const override { return channels; }
   void apply(const SessionEvent& event, bool first) override;
   void process(const BlockCall& call, float* const* inputs, float* const* outputs) override;
+  void followTransport(const testing::ScriptedTimeline* transport) override { timeline = transport; }
   void finish() override;
 
  private:
@@ -58,6 +60,7 @@ class Vst3Driver final : public SessionDriver {
   double rate;
   int32_t maxBlock;
   std::vector<Point> pending;  // points for the next block (or flush)
+  const testing::ScriptedTimeline* timeline = nullptr;
 };
 
 }  // namespace gyrelle::fuzz

@@ -1,10 +1,11 @@
 // libFuzzer target for the VST 3 module, made for speed like the other
 // session targets: the module is loaded from the built bundle as a host
 // loads it (dlopen, ModuleEntry, GetPluginFactory); the first byte picks the
-// arrangement (mono or stereo input) and how the host starts the instance
-// (sample rate, block size, activated or not), the rest is one host session
-// played on two fresh instances, cut into blocks differently, then held to
-// the sound oracles.
+// arrangement (mono or stereo input), how the host starts the instance
+// (sample rate, block size, activated or not) and whether it hands a
+// transport context with every block (its top bit), the rest is one host
+// session played on two fresh instances, cut into blocks differently, then
+// held to the sound oracles.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -60,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start.activate = (how & 2) == 0;
   start.sampleRate = kRates[(how >> 2) & 7];
   start.maxBlock = kMaxBlocks[(how >> 5) & 3];
-  const gyrelle::fuzz::SessionPlan plan = gyrelle::fuzz::decodeSession(input, channels);
+  const bool transport = (how & 0x80) != 0;
+  const gyrelle::fuzz::SessionPlan plan =
+      gyrelle::fuzz::decodeSession(input, channels, gyrelle::fuzz::kSessionFrames, transport);
   start.bypassAllowed = tame(plan);
   gyrelle::fuzz::Vst3Driver first(*factory, channels, start);
   gyrelle::fuzz::Vst3Driver second(*factory, channels, start);

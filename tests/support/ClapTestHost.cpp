@@ -302,12 +302,13 @@ void ClapInstanceHandle::stop() {
 }
 
 int32_t ClapInstanceHandle::process(float* const* inputs, float* const* outputs, uint32_t frames,
-                                    const InputEvents* events, OutputEvents* out) {
+                                    const InputEvents* events, OutputEvents* out,
+                                    const ClapEventTransport* transport) {
   InputEvents none;
   OutputEvents discard;
   ClapAudioBuffer in{const_cast<float**>(inputs), nullptr, uint32_t(inputs_), 0, 0};
   ClapAudioBuffer outBuffer{const_cast<float**>(outputs), nullptr, 2, 0, 0};
-  ClapProcess data{-1, frames, nullptr, &in, &outBuffer, 1, 1, (events != nullptr ? events : &none)->list(),
+  ClapProcess data{-1, frames, transport, &in, &outBuffer, 1, 1, (events != nullptr ? events : &none)->list(),
                    (out != nullptr ? out : &discard)->list()};
   return plugin_->process(plugin_, &data);
 }

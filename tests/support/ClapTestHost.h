@@ -202,9 +202,10 @@ class ClapInstanceHandle {
   void stop();  // stop processing and deactivate
 
   // One process call over `frames` samples: inputs (1 or 2 channels),
-  // outputs (2 channels); events and out events optional.
+  // outputs (2 channels); events, out events and the host's transport at
+  // the block's first sample optional.
   int32_t process(float* const* inputs, float* const* outputs, uint32_t frames, const InputEvents* events = nullptr,
-                  OutputEvents* out = nullptr);
+                  OutputEvents* out = nullptr, const ClapEventTransport* transport = nullptr);
 
   // Runs whole signals in blocks of `block`, with PARAM_VALUE events at
   // their absolute sample positions (value in CLAP units).

@@ -109,8 +109,10 @@ Vst3Block::Vst3Block(int32_t inputChannels, float** inputs, float** outputs, int
   data.inputParameterChanges = changes;
 }
 
-tresult Vst3Effect::processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes) {
+tresult Vst3Effect::processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes,
+                                 const ProcessContext* context) {
   Vst3Block block(inputChannels_, inputs, outputs, frames, changes);
+  block.data.processContext = const_cast<ProcessContext*>(context);  // the interface's type; never written
   return processor->process(&block.data);
 }
 

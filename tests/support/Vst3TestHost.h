@@ -66,8 +66,10 @@ class Vst3Effect {
 
   void activate();
   void deactivate();
-  // One block of 32-bit float channels (null pointers allowed), with `changes`.
-  tresult processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes = nullptr);
+  // One block of 32-bit float channels (null pointers allowed), with
+  // `changes` and the host's transport `context` (none when null).
+  tresult processBlock(float** inputs, float** outputs, int32_t frames, IParameterChanges* changes = nullptr,
+                       const ProcessContext* context = nullptr);
   // Runs `input` (one vector per input channel) in blocks of `block`,
   // applying `automation` at its sample positions; answers both outputs.
   std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, int32_t block,
