@@ -25,23 +25,9 @@ std::vector<std::vector<float>> tone(int32_t channels, size_t length, double sam
 std::vector<PitchPoint> groovePitch(const std::vector<float>& output, double sampleRate);
 
 // Where the cycle stands at each point of `track` from `from` to `to`
-// seconds (the track's pitch in semitones from kToneHz over `spacing`),
-// unwrapped into a continuous count of cycles.
-struct CyclePoint {
-  double seconds, cycles;
-};
+// seconds (PitchTrack's cycleTrack, in steps of `spacing` semitones from
+// kToneHz), unwrapped into a continuous count of cycles.
 std::vector<CyclePoint> cyclesOf(const std::vector<PitchPoint>& track, double spacing, double from, double to);
-
-// A straight line through cycle points by least squares: cycles = offset +
-// seconds / period, and the farthest a point lies from it.
-struct CycleFit {
-  double period = 0.0;  // seconds a cycle; negative where the pitch falls
-  double offset = 0.0;  // cycles at 0 s
-  double worst = 0.0;   // cycles
-  size_t points = 0;
-  double cyclesAt(double seconds) const { return offset + seconds / period; }
-};
-CycleFit fitCycle(const std::vector<CyclePoint>& points);
 
 // Where the lines fitted over [at - before, at - gap] and [at + gap, at +
 // after] cross, and their periods.
@@ -50,8 +36,5 @@ struct CycleKink {
   CycleFit before, after;
 };
 CycleKink cycleKink(const std::vector<CyclePoint>& points, double at, double before, double gap, double after);
-
-// `cycles` brought into -0.5..0.5: how far apart two places of the cycle are.
-double cycleDistance(double cycles);
 
 }  // namespace gyrelle::testing

@@ -96,9 +96,10 @@ TEST(ClapTimeline, TempoModeTurnsOnceACycleLengthAtTheHostsTempo) {
   for (const TempoCase& c : tempoCases()) {
     SCOPED_TRACE(c.name);
     const CycleFit cycle = tempoCycle(rendererOf(library), c);
-    EXPECT_NEAR(cycle.period, c.period, 0.001 * std::fabs(c.period));
-    EXPECT_LT(cycle.worst, 0.08);
-    RecordProperty(c.name, std::to_string(cycle.period));
+    const double period = 1.0 / cycle.cyclesPerSecond;  // negative while falling
+    EXPECT_NEAR(period, c.period, 0.001 * std::fabs(c.period));
+    EXPECT_LT(cycle.worstResidual, 0.08);
+    RecordProperty(c.name, std::to_string(period));
   }
 }
 
@@ -127,8 +128,8 @@ TEST(ClapTimeline, ALoopPutsTheGroovesWhereAStartThereWould) {
   ClapLibrary library;
   const LoopAndStart m = loopAndStart(rendererOf(library));
   EXPECT_NEAR(m.looped.period, m.started.period, 0.002);
-  const double apart = cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds));
-  EXPECT_LT(std::fabs(apart), 0.01);
+  const double apart = phaseDistance(m.looped.cyclesAt(m.songSeconds), m.started.cyclesAt(m.songSeconds));
+  EXPECT_LT(apart, 0.01);
   RecordProperty("cycles_apart", std::to_string(apart));
 }
 

@@ -80,9 +80,10 @@ TEST(Vst3Timeline, TempoModeTurnsOnceACycleLengthAtTheHostsTempo) {
   for (const TempoCase& c : tempoCases()) {
     SCOPED_TRACE(c.name);
     const CycleFit cycle = tempoCycle(rendererOf(module), c);
-    EXPECT_NEAR(cycle.period, c.period, 0.001 * std::fabs(c.period));
-    EXPECT_LT(cycle.worst, 0.08);
-    RecordProperty(c.name, std::to_string(cycle.period));
+    const double period = 1.0 / cycle.cyclesPerSecond;  // negative while falling
+    EXPECT_NEAR(period, c.period, 0.001 * std::fabs(c.period));
+    EXPECT_LT(cycle.worstResidual, 0.08);
+    RecordProperty(c.name, std::to_string(period));
   }
 }
 
@@ -109,8 +110,8 @@ TEST(Vst3Timeline, ALoopPutsTheGroovesWhereAStartThereWould) {
   Vst3Module module;
   const LoopAndStart m = loopAndStart(rendererOf(module));
   EXPECT_NEAR(m.looped.period, m.started.period, 0.002);
-  const double apart = cycleDistance(m.looped.cyclesAt(m.songSeconds) - m.started.cyclesAt(m.songSeconds));
-  EXPECT_LT(std::fabs(apart), 0.01);
+  const double apart = phaseDistance(m.looped.cyclesAt(m.songSeconds), m.started.cyclesAt(m.songSeconds));
+  EXPECT_LT(apart, 0.01);
   RecordProperty("cycles_apart", std::to_string(apart));
 }
 
