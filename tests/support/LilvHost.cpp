@@ -1,6 +1,6 @@
 #include "tests/support/LilvHost.h"
 
-#include <lv2/atom/forge.h>
+#include <lv2/atom/atom.h>
 #include <lv2/time/time.h>
 
 #include <algorithm>
@@ -13,20 +13,6 @@ namespace gyrelle::testing {
 namespace {
 constexpr size_t kSequenceBytes = 64 * 1024;  // the time port's buffer, as hosts size theirs
 }  // namespace
-
-UridMap::UridMap() {
-  map_.handle = this;
-  map_.map = [](LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*>(handle)->map(uri); };
-}
-
-LV2_URID UridMap::map(const char* uri) {
-  if (uri == nullptr) return 0;
-  for (size_t i = 0; i < uris_.size(); ++i) {
-    if (uris_[i] == uri) return LV2_URID(i + 1);
-  }
-  uris_.emplace_back(uri);
-  return LV2_URID(uris_.size());
-}
 
 LilvBundle::LilvBundle(const char* path) : world_(lilv_world_new()) {
   LilvNode* bundle = lilv_new_file_uri(world_, nullptr, path);
@@ -109,36 +95,12 @@ void LilvEffect::writeTimeline(uint32_t frames) {
     lilv_instance_connect_port(instance_, uint32_t(timePort_), raw_.data());
     return;
   }
-  UridMap& u = *urids_;
-  LV2_Atom_Forge forge;
-  lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(u.feature()));
-  lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence_.data()), kSequenceBytes);
-  LV2_Atom_Forge_Frame sequence;
-  lv2_atom_forge_sequence_head(&forge, &sequence, u.map(LV2_ATOM__frameTime));
+  PositionSequenceWriter writer(*urids_, sequence_.data(), kSequenceBytes);
   const uint64_t now = streamSample_ - timelineStart_;
   for (const TimedHostTime& entry : timeline_) {
-    if (entry.sample < now || entry.sample >= now + frames) continue;
-    lv2_atom_forge_frame_time(&forge, int64_t(entry.sample - now));
-    LV2_Atom_Forge_Frame object;
-    lv2_atom_forge_object(&forge, &object, 0, u.map(LV2_TIME__Position));
-    const HostTime& t = entry.time;
-    const auto put = [&](const char* key, double value, char type) {
-      if (std::isnan(value)) return;
-      lv2_atom_forge_key(&forge, u.map(key));
-      if (type == 'l') lv2_atom_forge_long(&forge, int64_t(value));
-      if (type == 'i') lv2_atom_forge_int(&forge, int32_t(value));
-      if (type == 'f') lv2_atom_forge_float(&forge, float(value));
-    };
-    put(LV2_TIME__frame, t.frame, 'l');
-    put(LV2_TIME__speed, t.speed, 'f');
-    put(LV2_TIME__bar, t.bar, 'l');
-    put(LV2_TIME__barBeat, t.barBeat, 'f');
-    put(LV2_TIME__beatsPerBar, t.beatsPerBar, 'f');
-    put(LV2_TIME__beatUnit, t.beatUnit, 'i');
-    put(LV2_TIME__beatsPerMinute, t.beatsPerMinute, 'f');
-    lv2_atom_forge_pop(&forge, &object);
+    if (entry.sample >= now && entry.sample < now + frames) writer.add(int64_t(entry.sample - now), entry.time);
   }
-  lv2_atom_forge_pop(&forge, &sequence);
+  writer.finish();
 }
 
 void LilvEffect::runBlock(float* const* in, float* const* out, uint32_t frames) {

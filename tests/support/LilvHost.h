@@ -1,17 +1,18 @@
 // A small LV2 host on Debian's lilv: loads the built bundle alone, makes
 // instances of its plug-ins and runs them through their descriptor, with a
 // value for every control port as a host keeps it, and a transport it
-// sends as time:Position objects on every atom input that supports them.
+// sends as time:Position objects (Lv2TimeAtoms.h) on every atom input that
+// supports them.
 #pragma once
 
 #include <lilv/lilv.h>
-#include <lv2/urid/urid.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/Lv2TimeAtoms.h"
 
 namespace gyrelle::testing {
 
@@ -33,30 +34,6 @@ class LilvBundle {
  private:
   LilvWorld* world_;
   std::vector<LilvNode*> nodes_;
-};
-
-// The host's URID map: URIs numbered from 1 in the order first asked for.
-class UridMap {
- public:
-  UridMap();
-  LV2_URID map(const char* uri);
-  const LV2_URID_Map* feature() const { return &map_; }
-
- private:
-  std::vector<std::string> uris_;
-  LV2_URID_Map map_;
-};
-
-// The host's transport at one moment, as the fields of a time:Position
-// object; NaN fields are left out of the object.
-struct HostTime {
-  double frame = NAN;  // time:frame, sent as an atom:Long
-  double speed = NAN;  // time:speed (0 stopped, 1 playing)
-  double bar = NAN;    // time:bar, an atom:Long
-  double barBeat = NAN;
-  double beatsPerBar = NAN;
-  double beatUnit = NAN;  // an atom:Int
-  double beatsPerMinute = NAN;
 };
 
 // A transport at sample `sample` of a timeline (counted from where setTimeline found the stream).

@@ -6,8 +6,9 @@
 // never summed block by block, so a render cut into any blocks meets the
 // same state at the same sample. The formats' hosts turn the state at a
 // block's first sample, and each change within a block where the format can
-// say so, into their own records (Vst3Timeline.h, ClapTimeline.h). Any field
-// may hold anything, NaN and infinities included, for hostile hosts.
+// say so, into their own records (Vst3Timeline.h, ClapTimeline.h,
+// Lv2TimeAtoms.h). Any field may hold anything, NaN and infinities
+// included, for hostile hosts.
 //
 // Threads: plain data, built before a render and only read while it runs.
 #pragma once
@@ -26,7 +27,9 @@ struct TransportState {
   double quarters = 0.0;  // the same in quarter notes
   double tempo = 120.0;   // quarter notes per minute
   int32_t numerator = 4, denominator = 4;
-  uint32_t extraFlags = 0;  // bits a careless host sets in the format's flags word besides these
+  // Bits a careless host sets in the format's flags word besides these
+  // (LV2, which has none, gets its atoms wrong by them: Lv2TimeAtoms.h).
+  uint32_t extraFlags = 0;
 };
 
 // The changes of a render's transport, at one sample rate. Each change
