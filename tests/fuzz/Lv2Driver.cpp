@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -19,6 +21,7 @@ namespace {
 // Motion Mode and Cycle Length, the time port (an atom input) and the
 // timeline status output.
 constexpr uint32_t kControls = 9;
+constexpr uint32_t kParameters = 11;  // the nine controls, Motion Mode and Cycle Length
 constexpr uint32_t kLatencyPort = 9;
 constexpr uint32_t kPhasePort = 10;
 constexpr uint32_t kFirstAudio = 11;
@@ -30,13 +33,19 @@ constexpr float kLastTimelineStatus = 3.0f;
 struct ControlRange {
   float lowest, highest, fallback;
 };
-const ControlRange kRanges[kControls] = {
+// By parameter; Motion Mode and Cycle Length start at Free and one bar.
+const ControlRange kRanges[kParameters] = {
     {1.0f, 4.0f, 2.0f},      {2.0f, 10.0f, 4.0f},   {0.0f, 48.0f, 24.0f},
     {-20.0f, 20.0f, 0.297f}, {-1.0f, 1.0f, 0.0f},   {-1.0f, 1.0f, 0.0f},
     {10.0f, 90.0f, 50.0f},   {-90.0f, 1.58f, -90.0f}, {-90.0f, 1.58f, 0.0f},
+    {0.0f, 2.0f, 0.0f},      {0.0f, 33.0f, 21.0f},
 };
-// Motion Mode and Cycle Length hold their defaults (Free, one bar).
-const float kLaterFallbacks[2] = {0.0f, 21.0f};
+// With a transport, the requests for parameters 11 and 12 (the VST 3
+// face's ids) reach Motion Mode and Cycle Length.
+constexpr int32_t kFirstLaterRequest = 11;
+
+// GYRELLE_FUZZ_TRACE=1 prints what each run with a transport was told, and the status it answered.
+const bool tracing = std::getenv("GYRELLE_FUZZ_TRACE") != nullptr;
 
 
 // Extension URIs a host asks any plug-in for; it offers none of them.
@@ -47,12 +56,12 @@ const char* const kExtensions[] = {
     "urn:quillfen:gyrelle:mono",                    "http://lv2plug.in/ns/lv2core#extensionData",
 };
 
-// The value a kParameter request means on a control port: a value in 0..1
-// spans the port's range and a little beyond both ends; any other float
-// (NaN, infinities, huge) goes to the port as it is.
-float portValue(uint32_t port, float value) {
+// The value a kParameter request means on a parameter's port: a value in
+// 0..1 spans the port's range and a little beyond both ends; any other
+// float (NaN, infinities, huge) goes to the port as it is.
+float portValue(uint32_t parameter, float value) {
   if (!(value >= 0.0f && value <= 1.0f)) return value;
-  const ControlRange& r = kRanges[port];
+  const ControlRange& r = kRanges[parameter];
   return r.lowest + (value * 1.25f - 0.125f) * (r.highest - r.lowest);
 }
 
@@ -63,11 +72,19 @@ float grooveBound(float portValue) { return std::ceil(std::clamp(portValue, 2.0f
 }  // namespace
 
 Lv2Driver::Lv2Driver(const LV2_Descriptor& d, int32_t channelCount, const char* bundle, const Lv2Start& start)
-    : descriptor(d), channels(channelCount), stranger(64, 0.5f), decoy(16, std::numeric_limits<float>::quiet_NaN()) {
+    : descriptor(d),
+      channels(channelCount),
+      stranger(64, 0.5f),
+      timeEveryRun(start.timeEveryRun),
+      decoy(16, std::numeric_limits<float>::quiet_NaN()) {
   static const LV2_Feature* const kNoFeatures[] = {nullptr};
-  instance = descriptor.instantiate(&descriptor, start.sampleRate, bundle, start.passFeatures ? kNoFeatures : nullptr);
+  const LV2_Feature map = {LV2_URID__map, const_cast<LV2_URID_Map*>(urids.feature())};
+  const LV2_Feature* const withMap[] = {&map, nullptr};
+  const LV2_Feature* const* features = !start.passFeatures ? nullptr : start.uridMap ? withMap : kNoFeatures;
+  instance = descriptor.instantiate(&descriptor, start.sampleRate, bundle, features);
   if (instance == nullptr) fail("instantiate made no instance");
-  for (uint32_t port = 0; port < kControls; ++port) hostValue[port] = readValue[port] = kRanges[port].fallback;
+  for (uint32_t parameter = 0; parameter < kParameters; ++parameter) hostValue[parameter] = kRanges[parameter].fallback;
+  for (uint32_t port = 0; port < kControls; ++port) readValue[port] = kRanges[port].fallback;
   // Every port once, in the order the input asks for: rotated, and maybe backwards.
   const uint32_t count = ports();
   for (uint32_t k = 0; k < count; ++k) {
@@ -102,7 +119,7 @@ void Lv2Driver::reconnectOne(uint32_t port) {
   } else if (port == kLatencyPort || port == kPhasePort || port == laterControl() + 3) {
     moveControl(port, std::numeric_limits<float>::quiet_NaN());
   } else if (port == laterControl() || port == laterControl() + 1) {
-    moveControl(port, kLaterFallbacks[port - laterControl()]);
+    moveControl(port, hostValue[kControls + port - laterControl()]);
   } else if (port == laterControl() + 2) {
     connect(port, timeSequence);
   } else if (port < ports()) {
@@ -167,6 +184,11 @@ void Lv2Driver::apply(const SessionEvent& event, bool first) {
         connect(kPhasePort, nullptr);
         controlCell[kLatencyPort].reset();
         controlCell[kPhasePort].reset();
+      } else if (timeline != nullptr && (event.index == kFirstLaterRequest || event.index == kFirstLaterRequest + 1)) {
+        const uint32_t parameter = kControls + static_cast<uint32_t>(event.index - kFirstLaterRequest);
+        const uint32_t port = laterControl() + parameter - kControls;
+        hostValue[parameter] = portValue(parameter, event.value);
+        if (controlCell[port] != nullptr) *controlCell[port] = hostValue[parameter];
       } else {
         reconnectOne(static_cast<uint32_t>(event.index));  // a port of its own, or one it has not
       }
@@ -259,13 +281,28 @@ void Lv2Driver::run(uint32_t frames) {
   for (uint32_t port = 0; port < kControls; ++port) {
     if (controlCell[port] != nullptr && !std::isnan(*controlCell[port])) readValue[port] = *controlCell[port];
   }
+  // With a transport, this run's sequence; the empty one again after it.
+  const std::vector<uint64_t> told = timeline != nullptr ? positions(frames) : std::vector<uint64_t>();
+  std::vector<uint64_t> sequence = told;
+  if (timeline != nullptr) connect(laterControl() + 2, sequence.data());
   const unsigned modeBefore = _mm_getcsr();
   descriptor.run(instance, frames);
   if (_mm_getcsr() != modeBefore) fail("the host's floating-point mode was not restored");
   for (float x : stranger) {
     if (x != 0.5f) fail("the plug-in wrote through a port it does not have");
   }
-  if (std::memcmp(timeSequence, kEmptySequence, sizeof timeSequence) != 0) fail("the plug-in wrote into its time port");
+  if (std::memcmp(timeSequence, kEmptySequence, sizeof timeSequence) != 0 || sequence != told) {
+    fail("the plug-in wrote into its time port");
+  }
+  if (timeline != nullptr) {
+    connect(laterControl() + 2, timeSequence);
+    played += frames;
+    if (tracing) {
+      const float* status = controlCell[laterControl() + 3].get();
+      std::fprintf(stderr, "run of %u: %zu bytes of positions, timeline status %g\n", frames, 8 * told.size(),
+                   status != nullptr ? static_cast<double>(*status) : -1.0);
+    }
+  }
   // A run with frames takes on the groove count it read. A run of none may
   // leave a new count waiting for the next run with frames (however many
   // empty runs come first), and the phase in the range of the count before.
@@ -289,6 +326,18 @@ void Lv2Driver::run(uint32_t frames) {
       fail("the timeline status output is not one of the statuses", *status);
     }
   }
+}
+
+// The changes within the run at their own frames; with timeEveryRun, the
+// state at the run's first sample too (in place of a change there).
+std::vector<uint64_t> Lv2Driver::positions(uint32_t frames) {
+  testing::PositionSequenceWriter writer(urids, forged.data(), static_cast<uint32_t>(8 * forged.size()));
+  if (timeEveryRun) writer.add(0, testing::hostTimeOf(timeline->at(played)));
+  for (int64_t at : timeline->changesWithin(timeEveryRun ? played : played - 1, played + frames)) {
+    writer.add(at - played, testing::hostTimeOf(timeline->at(at)));
+  }
+  const uint32_t bytes = writer.finish();
+  return std::vector<uint64_t>(forged.begin(), forged.begin() + bytes / 8);
 }
 
 void Lv2Driver::finish() {

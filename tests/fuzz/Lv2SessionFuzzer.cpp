@@ -2,12 +2,16 @@
 // the DSP library is loaded from the bundle as a host loads it (dlopen,
 // lv2_descriptor); the first two bytes pick the mono or the stereo plug-in
 // and how the host starts it (sample rate, activate or not, features, the
-// order the ports are first connected in, a long session), the rest is one
+// order the ports are first connected in, a long session) and whether it
+// sends a transport on the time port (the second byte's top bit; the bit
+// below it: its state at every run, not only its changes), the rest is one
 // host session played on two fresh instances, cut into blocks differently,
 // then held to the sound oracles.
 #include <lv2/core/lv2.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -39,6 +43,16 @@ LV2_Descriptor_Function loadDescriptors() {
       gyrelle::fuzz::loadTargetSymbol(bundle + "gyrelle-dsp.so", "lv2_descriptor"));
 }
 
+// GYRELLE_FUZZ_TRACE=1: how the host starts the instances.
+void traceStart(const gyrelle::fuzz::Lv2Start& start, int32_t channels, bool transport) {
+  const char* features = !start.passFeatures ? "null features" : start.uridMap ? "urid:map" : "no features";
+  const char* time = !transport ? "" : start.timeEveryRun ? ", a transport at every run" : ", a transport at its changes";
+  std::fprintf(stderr, "lv2 start: %d channels, rate %g, %s, %s, ports from %u%s%s\n", channels, start.sampleRate,
+               start.activate ? "activated" : "not activated", features,
+               (start.connectionOrder >> 1) % (17u + static_cast<uint32_t>(channels)),
+               (start.connectionOrder & 1) != 0 ? " backwards" : "", time);
+}
+
 }  // namespace
 
 // A small quarantine keeps use-after-free detection within an input and
@@ -68,12 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start.activate = (how & 2) == 0;
   start.passFeatures = (how & 4) == 0;
   start.sampleRate = kRates[(how >> 3) & 15];
-  start.connectionOrder = input.byte();
+  // The second byte: bit 0 connects the ports backwards, bits 1 to 5 name the
+  // port to start from (modulo their count), bit 7 adds a transport, bit 6
+  // tells it at every run.
+  const uint8_t connection = input.byte();
+  start.connectionOrder = connection & 0x3f;
+  const bool transport = (connection & 0x80) != 0;
+  start.uridMap = transport;
+  start.timeEveryRun = (connection & 0x40) != 0;
   const int32_t limit = (how & 0x80) != 0 ? kLongSessionFrames : gyrelle::fuzz::kSessionFrames;
   const LV2_Descriptor& descriptor = *descriptors[channels - 1];
+  if (std::getenv("GYRELLE_FUZZ_TRACE") != nullptr) traceStart(start, channels, transport);
   gyrelle::fuzz::Lv2Driver first(descriptor, channels, bundle.c_str(), start);
   gyrelle::fuzz::Lv2Driver second(descriptor, channels, bundle.c_str(), start);
-  const gyrelle::fuzz::SessionPlan plan = gyrelle::fuzz::decodeSession(input, channels, limit);
+  const gyrelle::fuzz::SessionPlan plan = gyrelle::fuzz::decodeSession(input, channels, limit, transport);
   gyrelle::fuzz::playAndCompare(plan, first, second);
   return 0;
 }
