@@ -33,11 +33,12 @@ const FactoryPreset kFactoryPresets[kFactoryPresetCount] = {
 };
 
 bool factoryPresetValues(const FactoryPreset& preset, float values[kNumParams]) {
-  for (const ParameterInfo& p : kParameterTable) values[p.index] = p.defaultValue;
+  for (int32_t k = 0; k < kNumParams; ++k) values[k] = kParameterTable[k].defaultValue;
   bool known = true;
   for (const PresetSetting& setting : preset.settings) {
+    // Presets set the nine; the timeline's parameters stay where the user put them.
     const int32_t index = parameterIndexForSymbol(setting.symbol);
-    if (index < 0) {
+    if (index < 0 || index >= kNumParams) {
       known = false;
       continue;
     }

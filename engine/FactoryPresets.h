@@ -27,9 +27,9 @@ struct FactoryPreset {
 constexpr int32_t kFactoryPresetCount = 6;
 extern const FactoryPreset kFactoryPresets[kFactoryPresetCount];
 
-// The preset's values (0..1) in parameter index order. A parameter the
-// preset does not name keeps its default; false if a setting names no
-// parameter.
+// The preset's values (0..1) of the nine parameters, in index order. A
+// parameter the preset does not name keeps its default; false if a setting
+// names none of the nine.
 bool factoryPresetValues(const FactoryPreset& preset, float values[kNumParams]);
 
 }  // namespace gyrelle
