@@ -112,8 +112,9 @@ float valueFromPlain(int32_t index, float plain);
 
 // Every text below fits kParameterTextBytes (engine/ParameterText.h).
 
-// The text hosts show for `value` (VST 2's effGetParamDisplay, at most eight
-// characters); writes nothing for an index outside the table.
+// The text VST 2 hosts show for `value` (effGetParamDisplay: at most eight
+// characters for the nine; Motion Mode and Cycle Length, which VST 2 does
+// not show, write their entry's name); nothing for an index outside the table.
 void parameterValueText(int32_t index, float value, char* text);
 
 // The number a knob shows for `value` (without its unit), "" for parameters
