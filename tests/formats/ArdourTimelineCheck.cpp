@@ -9,8 +9,6 @@
 //                                                  channel (a 1 kHz sine through two grooves over 24
 //                                                  semitones), lasts SECONDS to within 0.2 %
 // Prints what it measured; exits 1 when a check fails.
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MonoSoundFile.h"
 #include "tests/support/PitchTrack.h"
 #include "tests/support/Signals.h"
 
@@ -26,20 +25,6 @@ using namespace gyrelle::testing;
 namespace {
 
 constexpr double kSettleSeconds = 0.25;  // the start, where the grooves' first frames fill in
-
-std::vector<float> readMono(const char* path, double& rate) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path, SFM_READ, &info);
-  if (file == nullptr || info.channels != 1) {
-    std::fprintf(stderr, "cannot read %s as one channel\n", path);
-    std::exit(1);
-  }
-  std::vector<float> samples(size_t(info.frames));
-  sf_readf_float(file, samples.data(), info.frames);
-  sf_close(file);
-  rate = info.samplerate;
-  return samples;
-}
 
 int usage(const char* program) {
   std::fprintf(stderr, "usage: %s same A_L A_R B_L B_R | phase STEP OFFSET A_L A_R B_L B_R | cycle SECONDS L R\n",
@@ -56,7 +41,7 @@ int main(int argc, char** argv) {
   if (check == "same" && argc == 6) {
     size_t differing = 0, length = 0;
     for (int ch = 0; ch < 2; ++ch) {
-      const std::vector<float> a = readMono(argv[2 + ch], rate), b = readMono(argv[4 + ch], rate);
+      const std::vector<float> a = readMonoSoundFile(argv[2 + ch], &rate), b = readMonoSoundFile(argv[4 + ch], &rate);
       if (a.size() != b.size() || a.empty()) {
         std::printf("channel %d: %zu and %zu samples\n", ch, a.size(), b.size());
         return 1;
@@ -75,7 +60,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int ch = 0; ch < 2; ++ch) {
       const auto cycles = [&](const char* path) {
-        const std::vector<float> out = readMono(path, rate);
+        const std::vector<float> out = readMonoSoundFile(path, &rate);
         std::vector<CyclePoint> settled;
         for (const CyclePoint& p : cycleTrack(trackPitch(out, rate, 300.0, 4000.0), step)) {
           if (p.seconds > kSettleSeconds) settled.push_back(p);
@@ -100,7 +85,7 @@ int main(int argc, char** argv) {
     const double expected = std::atof(argv[2]);
     int status = 0;
     for (int ch = 0; ch < 2; ++ch) {
-      const std::vector<float> out = readMono(argv[3 + ch], rate);
+      const std::vector<float> out = readMonoSoundFile(argv[3 + ch], &rate);
       std::vector<CyclePoint> settled;
       for (const CyclePoint& p : cycleTrack(trackPitch(out, rate, 300.0, 4000.0), 12.0)) {
         if (p.seconds > kSettleSeconds) settled.push_back(p);

@@ -4,8 +4,6 @@
 // the session saved, after the latency the session compensates.
 //   vst3_ardour_check SESSION_FILE INPUT_L INPUT_R OUTPUT_L OUTPUT_R
 // Prints the offset found and the SNR of each channel; exits 1 below 90 dB.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,24 +16,13 @@
 
 #include "formats/common/StateRecord.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/MonoSoundFile.h"
 
 using namespace gyrelle;
 using namespace gyrelle::testing;
 
 namespace {
 
-std::vector<float> readMono(const char* path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path, SFM_READ, &info);
-  if (file == nullptr || info.channels != 1) {
-    std::fprintf(stderr, "cannot read %s as one channel\n", path);
-    std::exit(1);
-  }
-  std::vector<float> samples(size_t(info.frames));
-  sf_readf_float(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
 
 std::vector<uint8_t> base64(const std::string& text) {
   static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -103,8 +90,8 @@ int main(int argc, char** argv) {
   std::printf("saved values:");
   for (float v : values) std::printf(" %.9g", double(v));
   std::printf("\n");
-  const std::vector<float> input[2] = {readMono(argv[2]), readMono(argv[3])};
-  const std::vector<float> output[2] = {readMono(argv[4]), readMono(argv[5])};
+  const std::vector<float> input[2] = {readMonoSoundFile(argv[2]), readMonoSoundFile(argv[3])};
+  const std::vector<float> output[2] = {readMonoSoundFile(argv[4]), readMonoSoundFile(argv[5])};
 
   // The session may run the effect on silence before the range (its
   // latency compensation) and may or may not remove the latency from what it
