@@ -17,6 +17,7 @@
 #include "editor/SpeedReadout.h"
 #include "engine/ParameterTable.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/PixelDifferences.h"
 #include "toolkit/PanelFonts.h"
 #include "toolkit/PanelScaling.h"
 
@@ -93,13 +94,7 @@ class TimelinePanel : public EditorTest {
   // How many pixels differ inside `r` (edges inclusive) and outside it.
   static std::pair<int, int> differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
                                          const PanelRect& r) {
-    int inside = 0, outside = 0;
-    for (int32_t v = 0; v < 316; ++v)
-      for (int32_t h = 0; h < 512; ++h) {
-        if (a[size_t(v * 512 + h)] == b[size_t(v * 512 + h)]) continue;
-        (r.contains(PanelPoint{h, v}) ? inside : outside) += 1;
-      }
-    return {inside, outside};
+    return pixelDifferences(a, b, 512, PixelBox{r.left, r.top, r.right, r.bottom});
   }
 
   TimelineFace face;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/PixelDifferences.h"
 #include "tests/support/Vst3TestHost.h"
 #include "tests/support/XTestServer.h"
 
@@ -74,13 +75,7 @@ class Vst3PanelX11 : public ::testing::Test {
   }
   static std::pair<int, int> differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left,
                                          int topRow, int right, int bottom) {
-    int inside = 0, outside = 0;
-    for (int v = 0; v < kH; ++v)
-      for (int h = 0; h < kW; ++h) {
-        if (a[size_t(v * kW + h)] == b[size_t(v * kW + h)]) continue;
-        (h >= left && h <= right && v >= topRow && v <= bottom ? inside : outside) += 1;
-      }
-    return {inside, outside};
+    return pixelDifferences(a, b, kW, PixelBox{left, topRow, right, bottom});
   }
 
   XTestServer x;
@@ -307,13 +302,8 @@ TEST_F(Vst3PanelX11, SpeedsReadoutChoosesTheMotionModeAndShowsWhatDrivesTheCycle
   effect.run(std::vector<std::vector<float>>(2, std::vector<float>(4096, 0.0f)), 512, {{0, kMotionMode, 0.5}});
   const std::vector<uint32_t> noPosition = settledRead();
   // The groove display moved with the audio: only the Speed readout and it may differ.
-  int readout = 0, others = 0;
-  for (int v = 0; v < kH; ++v)
-    for (int h = 0; h < kW; ++h) {
-      if (songMode[size_t(v * kW + h)] == noPosition[size_t(v * kW + h)]) continue;
-      if (h >= 415 && h <= 500 && v >= 47 && v <= 270) continue;
-      (h >= 302 && h <= 403 && v >= 149 && v <= 177 ? readout : others) += 1;
-    }
+  const PixelBox grooveDisplay{415, 47, 500, 270};
+  const auto [readout, others] = pixelDifferences(songMode, noPosition, kW, PixelBox{302, 149, 403, 177}, &grooveDisplay);
   EXPECT_GT(readout, 20);
   EXPECT_EQ(others, 0);
 }

@@ -9,6 +9,7 @@
 
 #include "tests/formats/lv2/ui/UiHostFixture.h"
 #include "tests/support/LilvHost.h"
+#include "tests/support/PixelDifferences.h"
 
 namespace gyrelle::testing {
 namespace {
@@ -128,13 +129,8 @@ TEST_F(Lv2UiSession, TheReadoutChoosesSongAndShowsThatTheHostGivesNoPosition) {
   tellUi();
   const std::vector<uint32_t> noPosition = settledRead();
   // The groove display moved with the audio: only the Speed readout and it may differ.
-  int readout = 0, others = 0;
-  for (int v = 0; v < kH; ++v)
-    for (int h = 0; h < kW; ++h) {
-      if (songMode[size_t(v * kW + h)] == noPosition[size_t(v * kW + h)]) continue;
-      if (h >= 415 && h <= 500 && v >= 47 && v <= 270) continue;
-      (h >= 302 && h <= 403 && v >= 149 && v <= 177 ? readout : others) += 1;
-    }
+  const PixelBox grooveDisplay{415, 47, 500, 270};
+  const auto [readout, others] = pixelDifferences(songMode, noPosition, kW, PixelBox{302, 149, 403, 177}, &grooveDisplay);
   EXPECT_GT(readout, 20);
   EXPECT_EQ(others, 0);
   dsp.deactivate();

@@ -27,6 +27,7 @@
 
 #include "engine/ParameterTable.h"
 #include "tests/support/HeadlessPanelPicture.h"
+#include "tests/support/PixelDifferences.h"
 #include "tests/support/RecordingUiHost.h"
 #include "tests/support/Waiting.h"
 #include "tests/support/XTestServer.h"
@@ -155,13 +156,7 @@ class Lv2UiX11 : public ::testing::Test {
   // Pixels that differ between two pictures, inside and outside a rectangle.
   static std::pair<int, int> differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left,
                                          int topRow, int right, int bottom) {
-    int inside = 0, outside = 0;
-    for (int v = 0; v < kH; ++v)
-      for (int h = 0; h < kW; ++h) {
-        if (a[size_t(v * kW + h)] == b[size_t(v * kW + h)]) continue;
-        (h >= left && h <= right && v >= topRow && v <= bottom ? inside : outside) += 1;
-      }
-    return {inside, outside};
+    return pixelDifferences(a, b, kW, PixelBox{left, topRow, right, bottom});
   }
 
   XTestServer x;
